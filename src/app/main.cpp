@@ -1,0 +1,19 @@
+// SPDX-License-Identifier: MIT
+#include "mainwindow.h"
+
+#include <QApplication>
+#include <QDir>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    // An extra plug-in directory only when the build names an absolute one; a relative path
+    // would make Qt load plug-in code from the working directory.
+    const QString pluginDir = QStringLiteral(PELLMOOR_PLUGIN_DIR);
+    if (!pluginDir.isEmpty() && QDir::isAbsolutePath(pluginDir))
+        QCoreApplication::addLibraryPath(pluginDir);
+
+    MainWindow window;
+    window.show();
+    return app.exec();
+}

@@ -1,0 +1,77 @@
+// SPDX-License-Identifier: MIT
+#ifndef PELLMOOR_MAINWINDOW_H
+#define PELLMOOR_MAINWINDOW_H
+
+#include "emojisprite.h"
+
+#include <QMainWindow>
+#include <QPixmap>
+#include <QVector>
+
+#include <memory>
+
+class QLabel;
+class QMouseEvent;
+class QSettings;
+class QTimer;
+class Seting_Windows;
+
+namespace Ui {
+class MainWindow;
+}
+
+// The one game window. It holds all game state; the slot bodies of the game and the window
+// commands read and write these fields directly.
+class MainWindow : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit MainWindow(QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    QVector<EmojiSprite> emojis;
+    QPixmap spriteMirrored;
+    QPixmap spritePlain;
+    QTimer *frameTimer = nullptr;
+    Ui::MainWindow *ui;
+    Seting_Windows *settingsWindow = nullptr;
+    int maxNum = 0;
+    int maxSpeed = 0;
+    int minSpeed = 0;
+    int maxSize = 0;
+    int framePeriod = 0;
+    std::unique_ptr<QSettings> scoreStore;
+    int loveTotal = 0;
+    QLabel *auxiliaryLabel = nullptr;
+
+protected:
+    void mouseMoveEvent(QMouseEvent *event) override;
+
+private slots:
+    void Timerupdate();
+    void on_actionStart_triggered();
+    void on_actionClose_triggered();
+    void on_actionClear_triggered();
+    void on_actionSet_triggered();
+    void on_actionWindowsSet_triggered();
+    void Update_Settings();
+    void on_actionNew_Achieve_triggered();
+    void on_actionSkin_triggered();
+
+private:
+    // Lets the tests reach the private slots and the waiting routine.
+    friend class MainWindowProbe;
+
+    void readLoveTotal();
+    void prepareSprites();
+    QLabel *newEmojiLabel();
+    void splitEmoji(int index);
+    void slowDown(EmojiSprite &emoji);
+    void playRoundEnd();
+    void storeLoveTotal();
+    void placeLabels();
+    void delayMs(int ms);
+};
+
+#endif

@@ -1,0 +1,184 @@
+// SPDX-License-Identifier: MIT
+// The game loop of the main window: one frame, the round's end, Start and Clear.
+#include "mainwindow.h"
+
+#include "gamestate.h"
+#include "seting_windows.h"
+#include "ui_mainwindow.h"
+
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QLabel>
+#include <QSettings>
+#include <QTimer>
+
+#include <cstdlib>
+#include <limits>
+
+namespace {
+
+// The marker in maxNum that the round's maximum count was reached.
+constexpr int maximumReached = -1;
+
+// Adds without wrapping: a love total that overflowed would turn negative.
+int saturatingAdd(int a, int b)
+{
+    const long long sum = static_cast<long long>(a) + b;
+    if (sum > std::numeric_limits<int>::max())
+        return std::numeric_limits<int>::max();
+    if (sum < std::numeric_limits<int>::min())
+        return std::numeric_limits<int>::min();
+    return static_cast<int>(sum);
+}
+
+} // namespace
+
+void MainWindow::Timerupdate()
+{
+    if (auxiliaryLabel)
+        auxiliaryLabel->setGeometry(pointerX - 60, pointerY - 60, 120, 120);
+
+    if (emojis.isEmpty()) {
+        if (maxNum == maximumReached)
+            playRoundEnd();
+        return;
+    }
+
+    // The size is read afresh so that an emoji split in this pass still moves in it.
+    for (int i = 0; i < emojis.size(); ++i) {
+        EmojiSprite &emoji = emojis[i];
+        emoji.step();
+        if (emoji.caught == 1) {
+            // One catch per frame: the emojis behind it wait for the next frame.
+            emoji.label->deleteLater();
+            emojis.remove(i);
+            break;
+        }
+        if (emoji.hitSide == 1) {
+            emoji.label->setPixmap(emoji.dirX == 1 ? spriteMirrored : spritePlain);
+            if (emojis.size() < maxNum) {
+                splitEmoji(i);
+            } else {
+                maxNum = maximumReached;
+                slowDown(emojis[i]);
+            }
+        }
+    }
+    placeLabels();
+}
+
+void MainWindow::slowDown(EmojiSprite &emoji)
+{
+    if (emoji.speed > minSpeed)
+        --emoji.speed;
+}
+
+void MainWindow::placeLabels()
+{
+    for (const EmojiSprite &emoji : qAsConst(emojis))
+        emoji.label->setGeometry(emoji.x, emoji.y, emoji.size, emoji.size);
+}
+
+QLabel *MainWindow::newEmojiLabel()
+{
+    return new QLabel(this);
+}
+
+// Appending may reallocate the list, so the parent is re-read by index after it.
+void MainWindow::splitEmoji(int index)
+{
+    EmojiSprite child;
+    child.init(this);
+    child.label = newEmojiLabel();
+
+    int offset = 52;
+    if (maxSize > 100) {
+        child.size = std::rand() % (maxSize - 100) + 100;
+        offset = child.size / 2 + 2;
+    }
+    const EmojiSprite &parent = emojis[index];
+    child.dirX = parent.dirX;
+    child.moveTo(parent.x + offset * parent.dirX, parent.y);
+
+    child.label->setScaledContents(true);
+    child.label->setAttribute(Qt::WA_MouseTracking);
+    child.label->setPixmap(spritePlain);
+    child.label->show();
+
+    if (parent.speed == child.speed)
+        child.speed = parent.speed + 1;
+    emojis.append(child);
+
+    EmojiSprite &grown = emojis[index];
+    if (grown.speed > 3)
+        --grown.speed;
+}
+
+void MainWindow::playRoundEnd()
+{
+    maxNum = settingsWindow->maxNum;
+    ui->widget->show();
+    loveTotal = saturatingAdd(loveTotal, maxNum);
+    storeLoveTotal();
+    if (loveTotal > 90) {
+        ui->Congratulation->setMinimumSize(666, 500);
+        ui->Congratulation->setPixmap(QPixmap(":/icon/Love.png"));
+        delayMs(4000);
+    }
+    settingsWindow->setLoveValue(loveTotal);
+    if (auxiliaryLabel)
+        auxiliaryLabel->hide();
+    ui->actionNew_Achieve->setEnabled(false);
+    delayMs(2000);
+    ui->widget->hide();
+}
+
+// Written through at once, so the total is on disk before the congratulation shows. A store
+// that cannot be written changes nothing else: the total keeps growing in memory.
+void MainWindow::storeLoveTotal()
+{
+    scoreStore->setValue("YOU_LOVE", loveTotal);
+    scoreStore->sync();
+}
+
+void MainWindow::on_actionStart_triggered()
+{
+    EmojiSprite emoji;
+    emoji.init(this);
+    emoji.label = newEmojiLabel();
+    emoji.moveTo(width() / 2, height() / 2);
+    emoji.label->setAttribute(Qt::WA_MouseTracking);
+    emoji.label->setScaledContents(true);
+    emoji.label->setPixmap(spriteMirrored);
+    emoji.setSpeed(3);
+    emoji.label->show();
+    emojis.append(emoji);
+    ui->actionNew_Achieve->setEnabled(true);
+}
+
+void MainWindow::on_actionClear_triggered()
+{
+    for (const EmojiSprite &emoji : qAsConst(emojis))
+        emoji.label->deleteLater();
+    emojis.clear();
+}
+
+// Waits while the event loop goes on: pointer moves, toolbar commands and the settings dialog
+// are handled meanwhile. A nested loop ended by a timer sleeps instead of polling. The frame
+// timer does not re-enter its own running handler; one restarted by the settings does fire.
+void MainWindow::delayMs(int ms)
+{
+    QDeadlineTimer deadline(ms, Qt::PreciseTimer);
+    while (!deadline.hasExpired()) {
+        QEventLoop loop;
+        bool timedOut = false;
+        QTimer::singleShot(int(deadline.remainingTime()), Qt::PreciseTimer, &loop, [&] {
+            timedOut = true;
+            loop.quit();
+        });
+        loop.exec(QEventLoop::AllEvents);
+        // Any other end of the nested loop means the application is quitting.
+        if (!timedOut)
+            return;
+    }
+}

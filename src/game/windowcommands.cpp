@@ -1,0 +1,56 @@
+// SPDX-License-Identifier: MIT
+// Toolbar commands that change the window's look rather than the emojis.
+#include "mainwindow.h"
+
+#include "gamestate.h"
+#include "ui_mainwindow.h"
+
+#include <QImage>
+#include <QLabel>
+
+namespace {
+
+// Bare names: the style sheet's picture loading adds the suffix it finds in the bundle.
+const char *const skinNames[] = {"1_aura",  "praedestinatio",   "denebola", "earth2584-ii",
+                                 "eclipse", "ordinary-morning", "sojourn"};
+constexpr int lastSkin = 6;
+
+} // namespace
+
+void MainWindow::on_actionSkin_triggered()
+{
+    const char *name = skinNames[skinIndex];
+    if (++skinIndex > lastSkin)
+        skinIndex = 0;
+    setStyleSheet(QStringLiteral("#MainWindow { background-image: url(:/Background/") +
+                  QLatin1String(name) + QStringLiteral(");}"));
+}
+
+void MainWindow::on_actionWindowsSet_triggered()
+{
+    const int width = ui->mainToolBar->iconSize().width();
+    int next = 24;
+    if (width <= 35)
+        next = 36;
+    else if (width <= 47)
+        next = 48;
+    ui->mainToolBar->setIconSize(QSize(next, next));
+}
+
+void MainWindow::on_actionNew_Achieve_triggered()
+{
+    if (!auxiliaryLabel) {
+        const QImage image(":/icon/poe_face_arf-icon.png");
+        auxiliaryLabel = new QLabel(this);
+        auxiliaryLabel->setPixmap(QPixmap::fromImage(image));
+    }
+    auxiliaryLabel->setAttribute(Qt::WA_MouseTracking);
+    auxiliaryLabel->setScaledContents(true);
+    auxiliaryLabel->setAttribute(Qt::WA_TranslucentBackground);
+    auxiliaryLabel->show();
+}
+
+void MainWindow::on_actionClose_triggered()
+{
+    close();
+}
