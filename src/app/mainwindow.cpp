@@ -9,7 +9,6 @@
 #include <QMouseEvent>
 #include <QSettings>
 #include <QTimer>
-
 #include <limits>
 
 MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWindow)
@@ -54,8 +53,8 @@ void MainWindow::readLoveTotal()
 {
     bool ok = false;
     const qlonglong stored = scoreStore->value("YOU_LOVE").toLongLong(&ok);
-    const bool fits = stored >= std::numeric_limits<int>::min() &&
-                      stored <= std::numeric_limits<int>::max();
+    const bool fits =
+        stored >= std::numeric_limits<int>::min() && stored <= std::numeric_limits<int>::max();
     loveTotal = ok && fits ? static_cast<int>(stored) : 0;
 }
 
@@ -63,10 +62,8 @@ void MainWindow::readLoveTotal()
 // assigns a ready pixmap.
 void MainWindow::prepareSprites()
 {
-    QImage image(":/icon/huaji.png");
-    image = image.mirrored(true, false);
-    spriteMirrored = QPixmap::fromImage(image);
-    image = image.mirrored(true, false);
+    const QImage image(":/icon/huaji.png");
+    spriteMirrored = QPixmap::fromImage(image.mirrored(true, false));
     spritePlain = QPixmap::fromImage(image);
 }
 

@@ -7,7 +7,6 @@
 #include <QMainWindow>
 #include <QPixmap>
 #include <QVector>
-
 #include <memory>
 
 class QLabel;

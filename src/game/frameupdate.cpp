@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The game loop of the main window: one frame, the round's end, Start and Clear.
-#include "mainwindow.h"
-
 #include "gamestate.h"
+#include "mainwindow.h"
 #include "seting_windows.h"
 #include "ui_mainwindow.h"
 
@@ -11,7 +10,6 @@
 #include <QLabel>
 #include <QSettings>
 #include <QTimer>
-
 #include <cstdlib>
 #include <limits>
 

@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Toolbar commands that change the window's look rather than the emojis.
-#include "mainwindow.h"
-
 #include "gamestate.h"
+#include "mainwindow.h"
 #include "ui_mainwindow.h"
 
 #include <QImage>

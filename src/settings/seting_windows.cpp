@@ -4,7 +4,6 @@
 #include "ui_seting_windows.h"
 
 #include <QLineEdit>
-
 #include <algorithm>
 #include <limits>
 
