@@ -7,6 +7,7 @@
 #include <QMainWindow>
 #include <QPixmap>
 #include <QVector>
+
 #include <memory>
 
 class QLabel;

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QSettings>
 #include <QTimer>
+
 #include <cstdlib>
 #include <limits>
 

@@ -4,6 +4,7 @@
 #include "ui_seting_windows.h"
 
 #include <QLineEdit>
+
 #include <algorithm>
 #include <limits>
 
