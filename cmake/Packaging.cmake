@@ -1,0 +1,27 @@
+# SPDX-License-Identifier: MIT
+# `cpack -G DEB` (or the `package` target) builds a Debian package of what Install.cmake
+# installs, laid out under /usr where menus and software centres look.
+set(CPACK_PACKAGE_NAME Pellmoor)
+set(CPACK_PACKAGE_VENDOR "The Pellmoor developers")
+set(CPACK_PACKAGE_CONTACT "The Pellmoor developers <developers@pellmoor.org>")
+set(CPACK_PACKAGE_HOMEPAGE_URL "https://pellmoor.org/")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "casual game: catch the emojis before they run away")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Emojis bounce around the screen, flee from the pointer and split in two at the side walls.
+Keep the pointer on one long enough to catch it; catch them all to raise your love total.")
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# dpkg-shlibdeps (dpkg-dev) derives the Qt and C++ runtime packages from the program itself.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The fonts are hard dependencies: every label of the settings dialog is Chinese and would be
+# drawn as empty boxes without a CJK font, and the dialog's heart needs the colour emoji font.
+# Recommends would not do, since installs made with --no-install-recommends skip them. Any of
+# the common CJK fonts serves, the font lookup falls back to whichever is present.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-wqy-microhei | fonts-noto-cjk, fonts-noto-color-emoji")
+
+include(CPack)
