@@ -25,3 +25,9 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-wqy-microhei | fonts-noto-cjk, fonts-noto-color-emoji")
 
 include(CPack)
+
+# The screenshots of the README and the metadata come from the real game: scripts/screenshots
+# builds this driver on demand and runs it under Xvfb.
+add_executable(pellmoor_screenshots EXCLUDE_FROM_ALL packaging/screenshots/screenshots.cpp)
+target_link_libraries(pellmoor_screenshots PRIVATE pellmoor pellmoor_resources)
+target_include_directories(pellmoor_screenshots PRIVATE tests/support)
