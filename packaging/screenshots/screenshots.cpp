@@ -28,6 +28,8 @@ namespace {
 
 constexpr int seed = 20261218;
 constexpr int maxTicks = 20000;
+// Well after the maximum count was reached the emojis have spread over the whole window.
+constexpr int roundTicks = 1320;
 
 // Lets the X server map and paint what was just shown.
 void settle(int ms)
@@ -104,7 +106,8 @@ int main(int argc, char *argv[])
     int tick = 0;
     MainWindowProbe::start(w);
     MainWindowProbe::newAchieve(w);
-    const bool crowded = playUntil(w, tick, [&] { return w.emojis.size() >= 14; });
+    const bool crowded =
+        playUntil(w, tick, [&] { return tick >= roundTicks; }) && w.emojis.size() >= 10;
     settle(200);
     if (!crowded || !save(w.grab(), out.filePath("round.png")))
         return 1;
