@@ -1,0 +1,407 @@
+// SPDX-License-Identifier: MIT
+// The game's benchmark. Every figure is a ratio against a reference measured in the same run,
+// except step_ns and the two CPU shares, which are absolute. The last lines of the output are
+// "name=value" pairs for scripts.
+#include "allocationcounter.h"
+#include "benchsupport.h"
+#include "gamestate.h"
+#include "mainwindow.h"
+#include "mainwindowprobe.h"
+#include "probestartup.h"
+#include "referenceview.h"
+#include "ui_mainwindow.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QImage>
+#include <QProcess>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+constexpr int repetitions = 3;
+constexpr int probeRuns = 7;
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// Counts paint events of one window, to make sure a measured frame really repainted.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QWidget &w) : QObject(&w) { w.installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+struct FrameFigure
+{
+    double cpuMsPerFrame = 0;
+    double paintsPerFrame = 0;
+};
+
+// The same random spread of positions, directions and speeds for game and reference.
+struct Placement
+{
+    int x, y, dirX, dirY, speed;
+};
+
+std::vector<Placement> spread(int count, QSize area, int size)
+{
+    std::srand(1234 + count);
+    std::vector<Placement> places;
+    for (int i = 0; i < count; ++i) {
+        Placement p{};
+        p.x = 1 + std::rand() % (area.width() - size - 2);
+        p.y = 1 + std::rand() % (area.height() - size - 42);
+        p.dirX = std::rand() % 2 ? 1 : -1;
+        p.dirY = std::rand() % 2 ? 1 : -1;
+        p.speed = 1 + std::rand() % 3;
+        places.push_back(p);
+    }
+    return places;
+}
+
+template <typename Frame> FrameFigure measureFrames(QWidget &window, int frames, Frame frame)
+{
+    for (int i = 0; i < 30; ++i)
+        frame();
+    PaintCounter paints(window);
+    const double start = bench::processCpuSeconds();
+    for (int i = 0; i < frames; ++i)
+        frame();
+    const double cpu = bench::processCpuSeconds() - start;
+    return {cpu * 1000 / frames, double(paints.count) / frames};
+}
+
+FrameFigure gameFrame(int count, int frames)
+{
+    MainWindow window;
+    bench::coverScreen(window);
+    window.frameTimer->stop();
+    window.show();
+    bench::waitExposed(window);
+    // Far away: nothing flees or is caught, so the count stays put.
+    pointerX = -100000;
+    pointerY = -100000;
+    // The maximum is reached: side bounces slow down instead of splitting.
+    window.maxNum = -1;
+    for (const Placement &p : spread(count, window.size(), 100)) {
+        MainWindowProbe::start(window);
+        EmojiSprite &e = window.emojis.last();
+        e.moveTo(p.x, p.y);
+        e.dirX = p.dirX;
+        e.dirY = p.dirY;
+        e.setSpeed(p.speed);
+    }
+    const FrameFigure figure = measureFrames(window, frames, [&] {
+        MainWindowProbe::tick(window);
+        QCoreApplication::processEvents();
+    });
+    if (window.emojis.size() != count)
+        std::fprintf(stderr, "warning: game frame bench lost emojis\n");
+    return figure;
+}
+
+FrameFigure referenceFrame(int count, int frames)
+{
+    ReferenceView view(ReferenceView::Background::Tiled);
+    view.setWindowFlags(Qt::FramelessWindowHint);
+    bench::coverScreen(view);
+    view.setSprite(QImage(QStringLiteral(":/icon/huaji.png")), 100);
+    for (const Placement &p : spread(count, view.size(), 100)) {
+        // The game's step length at 60 frames per second, truncated.
+        const int length = p.speed * 144 / 60;
+        view.addSprite(QPoint(p.x, p.y), QPoint(p.dirX * length, p.dirY * length));
+    }
+    view.show();
+    bench::waitExposed(view);
+    return measureFrames(view, frames, [&] {
+        view.advance();
+        QCoreApplication::processEvents();
+    });
+}
+
+struct FrameComparison
+{
+    double gameMs = 0;
+    double referenceMs = 0;
+    double gamePaints = 0;
+    double referencePaints = 0;
+    double ratio() const { return gameMs / referenceMs; }
+};
+
+// Alternates game and reference so that a change of machine load hits both alike.
+FrameComparison compareFrames(int count, int frames)
+{
+    std::vector<double> game;
+    std::vector<double> reference;
+    FrameComparison result;
+    for (int r = 0; r < repetitions; ++r) {
+        const FrameFigure g = gameFrame(count, frames);
+        const FrameFigure f = referenceFrame(count, frames);
+        game.push_back(g.cpuMsPerFrame);
+        reference.push_back(f.cpuMsPerFrame);
+        result.gamePaints = g.paintsPerFrame;
+        result.referencePaints = f.paintsPerFrame;
+    }
+    result.gameMs = median(game);
+    result.referenceMs = median(reference);
+    return result;
+}
+
+struct StepFigure
+{
+    double ns = 0;
+    std::size_t allocations = 0;
+};
+
+StepFigure measureStep()
+{
+    constexpr int count = 1000;
+    constexpr int rounds = 10000;
+    const QSize area(1920, 1080);
+    std::vector<EmojiSprite> sprites(count);
+    std::srand(99);
+    for (EmojiSprite &e : sprites) {
+        e.size = 100 + std::rand() % 50;
+        e.moveTo(1 + std::rand() % (area.width() - 152), 1 + std::rand() % (area.height() - 192));
+        e.dirX = std::rand() % 2 ? 1 : -1;
+        e.dirY = std::rand() % 2 ? 1 : -1;
+        e.setSpeed(1 + std::rand() % 4);
+    }
+    // A pointer in the middle makes some of them flee, as in play.
+    pointerX = area.width() / 2;
+    pointerY = area.height() / 2;
+    for (EmojiSprite &e : sprites)
+        e.stepWithin(area.width(), area.height());
+
+    const std::size_t allocationsBefore = bench::allocationCount();
+    const qint64 start = bench::monotonicNs();
+    for (int r = 0; r < rounds; ++r) {
+        for (EmojiSprite &e : sprites)
+            e.stepWithin(area.width(), area.height());
+    }
+    const qint64 elapsed = bench::monotonicNs() - start;
+    const std::size_t allocations = bench::allocationCount() - allocationsBefore;
+    long long checksum = 0;
+    for (const EmojiSprite &e : sprites)
+        checksum += e.x + e.y;
+    std::printf("(step checksum %lld)\n", checksum);
+    return {double(elapsed) / (double(count) * rounds), allocations};
+}
+
+struct Share
+{
+    double cpu = 0;
+    double wall = 0;
+    double share() const { return wall > 0 ? cpu / wall : 0; }
+};
+
+Share idleShare()
+{
+    MainWindow window;
+    bench::coverScreen(window);
+    window.show();
+    bench::waitExposed(window);
+    bench::runEventLoop(300);
+    const double cpu = bench::processCpuSeconds();
+    const qint64 wall = bench::monotonicNs();
+    bench::runEventLoop(3000);
+    return {bench::processCpuSeconds() - cpu, (bench::monotonicNs() - wall) * 1e-9};
+}
+
+// Measures from the moment the congratulation shows until it hides again.
+class RoundEndWatcher : public QObject
+{
+public:
+    explicit RoundEndWatcher(QWidget &congratulation, QEventLoop &loop)
+        : QObject(&congratulation), loop(loop)
+    {
+        congratulation.installEventFilter(this);
+    }
+    Share measured;
+    bool finished = false;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show) {
+            cpuStart = bench::processCpuSeconds();
+            wallStart = bench::monotonicNs();
+        } else if (event->type() == QEvent::Hide && wallStart) {
+            measured = {bench::processCpuSeconds() - cpuStart,
+                        (bench::monotonicNs() - wallStart) * 1e-9};
+            finished = true;
+            loop.quit();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QEventLoop &loop;
+    double cpuStart = 0;
+    qint64 wallStart = 0;
+};
+
+Share waitShare()
+{
+    MainWindow window;
+    bench::coverScreen(window);
+    window.show();
+    bench::waitExposed(window);
+    bench::runEventLoop(300);
+    QEventLoop loop;
+    RoundEndWatcher watcher(*window.ui->widget, loop);
+    QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+    // An empty list with the maximum marked: the frame timer's next tick ends the round.
+    window.maxNum = -1;
+    loop.exec();
+    if (!watcher.finished)
+        std::fprintf(stderr, "warning: the round end did not finish\n");
+    return watcher.measured;
+}
+
+struct ProbeFigure
+{
+    double firstFrameMs = 0;
+    double peakRssMb = 0;
+    bool ok = false;
+};
+
+ProbeFigure runProbe(const QString &program)
+{
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    const qint64 spawn = bench::monotonicNs();
+    env.insert(QString::fromLatin1(bench::spawnTimeVariable), QString::number(spawn));
+    process.setProcessEnvironment(env);
+    process.start(program, QStringList());
+    if (!process.waitForFinished(60000) || process.exitCode() != 0)
+        return {};
+    const QList<QByteArray> fields = process.readAllStandardOutput().trimmed().split(' ');
+    ProbeFigure figure;
+    for (const QByteArray &field : fields) {
+        if (field.startsWith("first_frame_ns="))
+            figure.firstFrameMs = field.mid(15).toLongLong() / 1e6;
+        else if (field.startsWith("peak_rss_kb="))
+            figure.peakRssMb = field.mid(12).toLong() / 1024.0;
+    }
+    figure.ok = figure.firstFrameMs > 0 && figure.peakRssMb > 0;
+    return figure;
+}
+
+struct ProbeComparison
+{
+    ProbeFigure game;
+    ProbeFigure reference;
+    bool ok = true;
+};
+
+ProbeComparison compareProbes()
+{
+    const QString dir = QCoreApplication::applicationDirPath();
+    std::vector<double> gameFrame, gameRss, refFrame, refRss;
+    ProbeComparison result;
+    for (int r = 0; r < probeRuns; ++r) {
+        const ProbeFigure g = runProbe(dir + QStringLiteral("/pellmoor_probe_game"));
+        const ProbeFigure f = runProbe(dir + QStringLiteral("/pellmoor_probe_reference"));
+        result.ok = result.ok && g.ok && f.ok;
+        gameFrame.push_back(g.firstFrameMs);
+        gameRss.push_back(g.peakRssMb);
+        refFrame.push_back(f.firstFrameMs);
+        refRss.push_back(f.peakRssMb);
+    }
+    result.game = {median(gameFrame), median(gameRss), true};
+    result.reference = {median(refFrame), median(refRss), true};
+    return result;
+}
+
+const char *verdict(double value, double target)
+{
+    return value <= target ? "ok" : "MISSED";
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    // The game reads and writes its score file in the working directory.
+    QTemporaryDir home;
+    if (!home.isValid() || !QDir::setCurrent(home.path()))
+        return 2;
+    QApplication app(argc, argv);
+    const QSize screen = QGuiApplication::primaryScreen()->size();
+    std::printf("Pellmoor benchmark: platform %s, screen %dx%d\n",
+                qPrintable(QGuiApplication::platformName()), screen.width(), screen.height());
+    std::printf("Every window is sized %dx%d explicitly: without a window manager a maximised "
+                "window is not resized.\n",
+                bench::screenWidth, bench::screenHeight);
+
+    // Spawned first, while this process is still small, so forking costs little.
+    const ProbeComparison probes = compareProbes();
+    const StepFigure step = measureStep();
+    const FrameComparison frames21 = compareFrames(21, 600);
+    const FrameComparison frames1000 = compareFrames(1000, 300);
+    const Share idle = idleShare();
+    const Share wait = waitShare();
+
+    const double startupRatio = probes.game.firstFrameMs / probes.reference.firstFrameMs;
+    const double rssRatio = probes.game.peakRssMb / probes.reference.peakRssMb;
+    std::printf("\n%-34s %12s %12s %8s %7s %s\n", "figure", "game", "reference", "ratio", "target",
+                "");
+    std::printf("%-34s %9.3f ms %9.3f ms %8.2f %7s %s  (paints/frame %.2f vs %.2f)\n",
+                "CPU per frame, 21 emojis", frames21.gameMs, frames21.referenceMs, frames21.ratio(),
+                "<= 1.5", verdict(frames21.ratio(), 1.5), frames21.gamePaints,
+                frames21.referencePaints);
+    std::printf("%-34s %9.3f ms %9.3f ms %8.2f %7s %s  (paints/frame %.2f vs %.2f)\n",
+                "CPU per frame, 1000 emojis", frames1000.gameMs, frames1000.referenceMs,
+                frames1000.ratio(), "<= 2.0", verdict(frames1000.ratio(), 2.0),
+                frames1000.gamePaints, frames1000.referencePaints);
+    std::printf("%-34s %9.1f ms %9.1f ms %8.2f %7s %s  (median of %d runs)\n",
+                "start to first frame", probes.game.firstFrameMs, probes.reference.firstFrameMs,
+                startupRatio, "<= 1.3", verdict(startupRatio, 1.3), probeRuns);
+    std::printf("%-34s %9.1f MB %9.1f MB %8.2f %7s %s\n", "peak RSS, 21 emojis on screen",
+                probes.game.peakRssMb, probes.reference.peakRssMb, rssRatio, "<= 1.3",
+                verdict(rssRatio, 1.3));
+    std::printf("%-34s %9.1f ns %12s %8s %7s %s  (%zu allocations in %d steps)\n",
+                "motion step per emoji", step.ns, "-", "-", "no alloc",
+                step.allocations == 0 ? "ok" : "MISSED", step.allocations, 1000 * 10000);
+    std::printf("%-34s %6.3f s CPU / %.3f s %8.4f %7s %s\n", "round-end wait", wait.cpu, wait.wall,
+                wait.share(), "<= 0.05", verdict(wait.share(), 0.05));
+    std::printf("%-34s %6.3f s CPU / %.3f s %8.4f %7s %s\n", "idle, no emojis", idle.cpu, idle.wall,
+                idle.share(), "<= 0.02", verdict(idle.share(), 0.02));
+    std::printf("\n");
+    std::printf("frame_ratio_21=%.3f\n", frames21.ratio());
+    std::printf("frame_ratio_1000=%.3f\n", frames1000.ratio());
+    std::printf("step_ns=%.2f\n", step.ns);
+    std::printf("startup_ratio=%.3f\n", startupRatio);
+    std::printf("rss_ratio=%.3f\n", rssRatio);
+    std::printf("wait_cpu_share=%.4f\n", wait.share());
+    std::printf("idle_cpu_share=%.4f\n", idle.share());
+    // A benchmark that could not measure what it claims fails instead of printing a number.
+    const bool valid = probes.ok && step.allocations == 0 && frames21.gamePaints > 0 &&
+                       frames1000.gamePaints > 0 && frames21.referencePaints > 0 &&
+                       frames1000.referencePaints > 0 && wait.wall > 0;
+    return valid ? 0 : 1;
+}
