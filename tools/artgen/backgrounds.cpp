@@ -48,35 +48,39 @@ void paintNebula(Canvas &c, const NebulaStyle &s)
 {
     const int w = c.width(), h = c.height();
     const Grid g = grid(w, h, s.cellPx);
-    const Grid big = grid(w, h, s.cellPx * 2.0);
     c.shade([&](int x, int y, Rgb) {
         const double u = (x + 0.5) / w, v = (y + 0.5) / h;
         // Domain warp gives the swirling, stretched look of real gas clouds.
         const double qx = fbm(u, v, g.cx, g.cy, 4, s.seed + 1);
         const double qy = fbm(u, v, g.cx, g.cy, 4, s.seed + 2);
-        const double wu = u + 0.06 * qx, wv = v + 0.06 * qy * double(w) / h;
-        const double n = fbm(wu, wv, g.cx * 2, g.cy * 2, 6, s.seed + 3);
-        const double region = fbm(u, v, big.cx, big.cy, 3, s.seed + 4);
-        const double cover = smoothstep(-0.35, 0.45, region + (s.amount - 0.5));
-        const double dens = std::pow(smoothstep(-0.25, 0.65, n), 1.4) * cover;
-        const double fil = std::pow(ridged(wu, wv, g.cx * 2, g.cy * 2, 5, s.seed + 5), 5.0);
-        const double hue = 0.5 + 0.5 * fbm(wu, wv, g.cx, g.cy, 3, s.seed + 6);
-        const double dust =
-            smoothstep(0.0, 0.5, fbm(wu + 0.3 * qy, wv, g.cx * 2, g.cy * 2, 5, s.seed + 7));
-        Rgb gas = lerp(s.cool, s.warm, hue);
-        gas = lerp(gas, s.hot, smoothstep(0.45, 0.95, dens * (0.6 + 0.8 * fil)));
-        const double light =
-            s.brightness * (0.55 * dens + 0.45 * fil * cover) * (1.0 - s.dust * dust);
-        const double haze = 0.12 * (0.5 + 0.5 * n);
-        return s.sky * (1.0 - 0.6 * s.dust * dust) + gas * light + s.cool * (haze * cover * 0.3);
+        const double wu = u + 0.07 * qx, wv = v + 0.07 * qy * double(w) / h;
+        // The cloud gathers along a band that sweeps once across the picture; measured
+        // with wrap-around so the band also meets itself at the top and bottom edges.
+        const double centre =
+            s.amount + 0.16 * std::sin(2 * M_PI * (u + 0.1)) + 0.08 * line1d(u, 3, 3, s.seed + 8);
+        double d = wv - centre;
+        d -= std::floor(d + 0.5);
+        const double band = std::exp(-d * d / (2 * 0.15 * 0.15));
+        const double n = fbm(wu, wv, g.cx * 2, g.cy * 2, 7, s.seed + 3);
+        const double dens = smoothstep(-0.35, 0.45, n + 0.35 * (band - 0.5));
+        const double fil = std::pow(ridged(wu, wv, g.cx * 2, g.cy * 2, 6, s.seed + 5), 3.0);
+        const double hue = smoothstep(-0.25, 0.25, fbm(wu, wv, g.cx, g.cy, 3, s.seed + 6));
+        const double lane = fbm(wu + 0.2 * qy, wv + 0.1 * qx, g.cx * 2, g.cy * 2, 6, s.seed + 7);
+        const double dust = smoothstep(0.0, 0.3, lane) * band;
+        const double emission = std::pow(dens, 1.6) * band * (0.35 + 0.8 * fil);
+        Rgb gas = lerp(s.cool, s.warm, hue * smoothstep(0.1, 0.5, band * dens));
+        gas = lerp(gas, s.hot, smoothstep(0.4, 0.95, emission));
+        const double light = s.brightness * emission * (1.0 - s.dust * dust);
+        const double haze = 0.16 * band * (0.4 + 0.6 * dens) * (1.0 - 0.7 * s.dust * dust);
+        return s.sky * (1.0 - 0.5 * s.dust * dust) + gas * light + s.cool * haze;
     });
 }
 
 QImage praedestinatio(int w, int h)
 {
     Canvas c(w, h);
-    NebulaStyle s{hex(0x05060f), hex(0x2d3f9e), hex(0xb0307a), hex(0xffa560), 0.62,
-                  0.62,          0.75,          4101,          240.0};
+    NebulaStyle s{hex(0x05060f), hex(0x2d3f9e), hex(0xb0307a), hex(0xffa560), 0.45,
+                  0.95,          0.8,           4101,          240.0};
     paintNebula(c, s);
     c.scatterStars(2600, 0x5EED01, 3.2, true, true);
     return c.toImage(11);
@@ -85,8 +89,8 @@ QImage praedestinatio(int w, int h)
 QImage carcharoth(int w, int h)
 {
     Canvas c(w, h);
-    NebulaStyle s{hex(0x040204), hex(0x3a0a18), hex(0x9c1c22), hex(0xff8a40), 0.5,
-                  0.5,           0.92,          777,           240.0};
+    NebulaStyle s{hex(0x040204), hex(0x3a0a18), hex(0x9c1c22), hex(0xff8a40), 0.55,
+                  0.8,           0.9,           777,           240.0};
     paintNebula(c, s);
     c.scatterStars(1800, 0x5EED02, 2.6, true, true);
     return c.toImage(12);
@@ -95,8 +99,8 @@ QImage carcharoth(int w, int h)
 QImage test1(int w, int h)
 {
     Canvas c(w, h);
-    NebulaStyle s{hex(0x040812), hex(0x1b6f8a), hex(0x6a3aa0), hex(0xe8f0ff), 0.65,
-                  0.6,           0.6,           9001,          130.0};
+    NebulaStyle s{hex(0x040812), hex(0x1b6f8a), hex(0x6a3aa0), hex(0xe8f0ff), 0.5,
+                  0.9,           0.6,           9001,          130.0};
     paintNebula(c, s);
     c.scatterStars(260, 0x5EED03, 2.0, true, true);
     return c.toImage(13);
@@ -132,31 +136,40 @@ QImage aurora(int w, int h)
 {
     Canvas c(w, h);
     const Grid g = grid(w, h, 240.0);
+    struct Curtain
+    {
+        double hem, sway, phase, height, strength;
+        std::uint32_t seed;
+    };
+    const Curtain curtains[] = {{0.56, 0.15, 0.1, 0.2, 1.0, 61}, {0.38, 0.1, 0.2, 0.14, 0.5, 71}};
     c.shade([&](int x, int y, Rgb) {
         const double u = (x + 0.5) / w, v = (y + 0.5) / h;
-        Rgb sky = hex(0x040a1c) + hex(0x0a1a38) * (0.5 + 0.5 * fbm(u, v, g.cx, g.cy, 4, 51));
+        Rgb sky = hex(0x01040f) + hex(0x071329) * (0.5 + 0.5 * fbm(u, v, g.cx, g.cy, 4, 51));
         Rgb light;
-        // Two curtains; each has a sharp lower hem and rays that fade upwards.
-        for (int k = 0; k < 2; ++k) {
+        for (const Curtain &k : curtains) {
+            // A sharp, bright lower hem; rays rise from it and fade upwards.
+            // One big sweep across the picture with smaller folds on it.
             const double hem =
-                (k == 0 ? 0.58 : 0.42) + (k == 0 ? 0.13 : 0.1) * line1d(u, 3, 4, 61 + k * 10);
+                k.hem + k.sway * std::sin(2 * M_PI * (u + k.phase)) + 0.1 * line1d(u, 3, 4, k.seed);
             const double d = v - hem;
-            double band = d > 0 ? std::exp(-(d * d) / (2 * 0.012 * 0.012))
-                                : std::exp(d / (k == 0 ? 0.2 : 0.13));
-            const double rays =
-                0.45 + 0.55 * std::pow(0.5 + 0.5 * fbm(u + 0.02 * line1d(u, 6, 2, 70), v, 48, 2, 3,
-                                                       71 + k),
-                                       2.0);
-            const double fold = 0.6 + 0.4 * line1d(u, 5, 3, 81 + k);
-            band *= rays * fold * (k == 0 ? 1.0 : 0.55);
+            double band = d > 0 ? std::exp(-(d * d) / (2 * 0.012 * 0.012)) : std::exp(d / k.height);
+            // Rays: noise stretched tall, so it varies across x and hardly at all in y.
+            const double ray = 0.5 + 0.5 * fbm(u + 0.015 * line1d(u, 8, 2, k.seed + 1), v * 0.6, 96,
+                                               1, 3, k.seed + 2);
+            const double rays = 0.15 + 1.6 * ray * ray * ray;
+            const double fold = smoothstep(-0.45, 0.35, line1d(u, 6, 3, k.seed + 3));
+            // The lowest part of a curtain glows most.
+            if (d < 0)
+                band *= 1.0 + 1.4 * std::exp(d / 0.035);
+            band *= rays * (0.35 + 0.65 * fold) * k.strength;
             // Green near the hem, through teal to violet high up.
-            const double up = smoothstep(0.0, 0.25, -d);
-            Rgb col = lerp(hex(0x3dff9a), hex(0x2ab6c8), smoothstep(0.0, 0.5, up));
-            col = lerp(col, hex(0x8a4ae0), smoothstep(0.4, 1.0, up));
-            light = light + col * (0.55 * band);
+            const double up = smoothstep(0.0, 0.3, -d);
+            Rgb col = lerp(hex(0x5cff8a), hex(0x1fd0a0), smoothstep(0.0, 0.45, up));
+            col = lerp(col, hex(0x7a44d8), smoothstep(0.45, 1.0, up));
+            light = light + col * (0.62 * band);
         }
         // Fade out before the top and bottom edges so the picture also repeats vertically.
-        const double window = smoothstep(0.02, 0.22, v) * (1.0 - smoothstep(0.78, 0.98, v));
+        const double window = smoothstep(0.02, 0.2, v) * (1.0 - smoothstep(0.8, 0.98, v));
         return sky + light * window;
     });
     c.scatterStars(1900, 0xA0AA, 2.0, true, true);
@@ -301,7 +314,10 @@ QImage morning(int w, int h)
         // Soft sky, warm low down; a pale sun just above the far hills.
         Rgb sky = lerp(hex(0x6f9fd4), hex(0xa9c8e6), smoothstep(0.0, 0.45, v));
         sky = lerp(sky, hex(0xf1d3bd), smoothstep(0.4, 0.64, v));
-        const double dx = x + 0.5 - sunX, dy = (y + 0.5 - sunY);
+        // Distance to the sun measured around the wrap, so the glow meets itself at the edges.
+        double dx = std::fabs(x + 0.5 - sunX);
+        dx = std::min(dx, w - dx);
+        const double dy = y + 0.5 - sunY;
         const double ds = std::sqrt(dx * dx + dy * dy);
         sky = sky + hex(0xffe6c0) * (0.28 * std::exp(-ds / 220.0));
         sky = lerp(sky, hex(0xfff6e2), smoothstep(42.0, 38.0, ds));
@@ -337,15 +353,15 @@ QImage sojourn(int w, int h)
     const double horizonV = 0.6;
     const double glowU = 0.3;
     const Layer dunes[] = {
-        {0.62, 0.04, 5, 401, hex(0x9a5a70), hex(0x5e3558)},
-        {0.7, 0.08, 4, 402, hex(0xc06a62), hex(0x55294a)},
-        {0.82, 0.1, 3, 403, hex(0xd98359), hex(0x4a2242)},
-        {0.97, 0.12, 2, 404, hex(0xe39a5e), hex(0x3a1a38)},
+        {0.625, 0.035, 4, 401, hex(0xc27a86), hex(0x8a4e72)},
+        {0.72, 0.09, 3, 402, hex(0xc8746a), hex(0x6a3458)},
+        {0.85, 0.13, 2, 403, hex(0xd0805e), hex(0x4e2446)},
+        {1.02, 0.16, 2, 404, hex(0xd88e5e), hex(0x341632)},
     };
     auto crest = [&](const Layer &l, double u) {
-        // Sharp crests, wide troughs.
-        const double n = 0.5 + 0.5 * line1d(u, l.cells, 5, l.seed);
-        return l.base - l.amp * std::pow(n, 1.7);
+        // Sharp crests, wide troughs; few octaves keep the slopes long and smooth.
+        const double n = 0.5 + 0.5 * line1d(u, l.cells, 3, l.seed);
+        return l.base - l.amp * std::pow(n, 1.5);
     };
     c.shade([&](int x, int y, Rgb) {
         const double u = (x + 0.5) / w, v = (y + 0.5) / h;
@@ -363,15 +379,22 @@ QImage sojourn(int w, int h)
         Rgb col = sky;
         for (const Layer &l : dunes) {
             const double top = crest(l, u);
-            if (v >= top) {
-                const double slope = crest(l, u + 0.0015) - crest(l, u - 0.0015);
-                const double lit = smoothstep(-0.0025, 0.0025, slope);
-                Rgb sand = lerp(l.shadow, l.colour, lit);
-                sand = sand + hex(0xffc890) * (0.25 * lit * std::exp(-(v - top) * h / 5.0));
-                const double ripple = periodicNoise(u * 260, v * 90, 260, 90, 420);
-                sand = sand * (0.95 + 0.05 * ripple) * (1.0 - 0.25 * smoothstep(0.0, 0.2, v - top));
-                col = sand;
-            }
+            if (v < top)
+                continue;
+            const double depth = v - top;
+            // With the sun low behind them the dunes face us in shade: a warm rim along
+            // each crest, brightest towards the glow, and the body falling into dusk.
+            const double towardsSun = std::exp(-du * du / 0.02);
+            Rgb rimCol = lerp(l.colour, hex(0xffc27a), 0.35 + 0.4 * towardsSun);
+            Rgb sand = lerp(rimCol, l.shadow, smoothstep(0.0, 0.09, depth));
+            // A hint of form: the slope facing the glow keeps a little more light.
+            const double su = u + 0.5 * depth;
+            const double slope = (crest(l, su + 0.002) - crest(l, su - 0.002)) / l.amp;
+            sand = sand * (0.92 + 0.16 * smoothstep(-0.02, 0.04, slope));
+            const double ripple =
+                std::sin((depth * 220.0 + 2.0 * line1d(u, 9, 2, l.seed + 5)) * 2 * M_PI);
+            sand = sand * (1.0 + 0.012 * ripple);
+            col = sand;
         }
         return col;
     });

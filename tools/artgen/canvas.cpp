@@ -74,7 +74,7 @@ void Canvas::addStar(double cx, double cy, double b, Rgb tint, bool wrapX, bool 
     addGlow(cx, cy, core, tint * std::min(b, 1.6), wrapX, wrapY);
     if (b > 0.5)
         addGlow(cx, cy, core * 4.0, tint * (0.06 * b), wrapX, wrapY);
-    if (b > 1.4) {
+    if (b > 2.8) {
         addGlow(cx, cy, core * 12.0, tint * (0.015 * b), wrapX, wrapY);
         const int len = int(18 * std::sqrt(b));
         for (int d = -len; d <= len; ++d) {
@@ -97,7 +97,7 @@ void Canvas::scatterStars(int count, std::uint64_t seed, double maxBrightness, b
         const double y = rng.uniform() * m_h;
         const double u = rng.uniform();
         // Power law: most stars barely visible, a handful stand out.
-        double b = 0.08 + maxBrightness * std::pow(u, 9.0);
+        double b = 0.08 + maxBrightness * std::pow(u, 12.0);
         const double temp = rng.uniform();
         Rgb tint = temp < 0.15   ? rgb(1.0, 0.82, 0.62)
                    : temp < 0.35 ? rgb(1.0, 0.95, 0.85)

@@ -140,19 +140,17 @@ QImage drawSlyFace(int width, int height)
     p.setBrush(ball);
     p.drawEllipse(QPointF(0, 0), 0.952, 0.952);
 
-    // Warm reflected light along the lower right rim.
-    p.save();
-    QPainterPath ballPath;
-    ballPath.addEllipse(QPointF(0, 0), 0.952, 0.952);
-    p.setClipPath(ballPath);
-    QPainterPath rim;
-    rim.addEllipse(QPointF(0, 0), 0.952, 0.952);
-    QPainterPath inner;
-    inner.addEllipse(QPointF(-0.06, -0.07), 0.9, 0.9);
-    rim = rim.subtracted(inner);
-    p.setBrush(QColor(255, 214, 120, 150));
-    p.drawPath(rim);
-    p.restore();
+    // Warm reflected light along the lower right rim: a ring gradient centred a little up
+    // and left, so it is widest at the bottom right.
+    {
+        QRadialGradient rim(QPointF(-0.07, -0.08), 1.02);
+        rim.setColorAt(0.0, QColor(255, 214, 120, 0));
+        rim.setColorAt(0.86, QColor(255, 214, 120, 0));
+        rim.setColorAt(0.95, QColor(255, 222, 140, 150));
+        rim.setColorAt(1.0, QColor(255, 222, 140, 60));
+        p.setBrush(rim);
+        p.drawEllipse(QPointF(0, 0), 0.952, 0.952);
+    }
 
     // The features sit left of centre: the face is turned towards the left.
     blush(p, QPointF(-0.66, 0.18), 0.2, 0.12, QColor(255, 96, 70, 120));
@@ -210,7 +208,6 @@ QImage drawSlyFace(int width, int height)
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(255, 255, 255, 200));
     p.drawEllipse(QPointF(0.02, -0.84), 0.045, 0.03);
-    glossHighlight(p, QPointF(0.62, 0.58), 0.16, 0.05, -50, 90);
     p.end();
     return toStraightRgba(img);
 }
@@ -240,7 +237,7 @@ QImage drawCheekyFace(int size)
         path.closeSubpath();
         return path;
     };
-    const double n = 2.28;
+    const double n = 2.2;
     const QColor ink(20, 36, 84);
     const double line = 0.045;
 

@@ -113,7 +113,8 @@ void drawGear(QPainter &p)
         }
     }
     g.closeSubpath();
-    g = g.subtracted(circle({32, 32}, 8.5));
+    // Odd-even fill turns the inner circle into the axle hole.
+    g.addPath(circle({32, 32}, 8.5));
     flatShape(p, g, QColor(245, 158, 11));
     // Inner ring gives the hub some depth.
     QPen pen(kInk, 2.4);
@@ -134,7 +135,7 @@ void drawTag(QPainter &p)
     tag.quadTo(28, 15, 22, 15);
     tag.lineTo(-15, 15);
     tag.closeSubpath();
-    tag = tag.subtracted(circle({-15, 0}, 5));
+    tag.addPath(circle({-15, 0}, 5));
     QTransform t;
     t.translate(32, 32);
     t.rotate(45);
@@ -184,7 +185,9 @@ void drawChain(QPainter &p)
 {
     const QColor steel(77, 157, 224);
     auto link = [](QPointF c) {
-        return capsule(c, 38, 19, -45).subtracted(capsule(c, 24, 6.5, -45));
+        QPainterPath ring = capsule(c, 38, 19, -45);
+        ring.addPath(capsule(c, 24, 6.5, -45));
+        return ring;
     };
     const QPainterPath a = link({22.5, 41.5});
     const QPainterPath b = link({41.5, 22.5});

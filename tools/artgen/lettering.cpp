@@ -104,8 +104,8 @@ QImage drawLove(int width, int height)
 
     const QPointF c(width / 2.0, height * 0.5);
     // The big heart is a ribbon outline, so the picture stays light over the playfield.
-    const QPainterPath big = heartPath(c, height * 1.06);
-    QPen rimDark(QColor(80, 6, 26), height * 0.06);
+    const QPainterPath big = heartPath(c, height * 0.92);
+    QPen rimDark(QColor(80, 6, 26), height * 0.028);
     rimDark.setJoinStyle(Qt::RoundJoin);
     p.setPen(rimDark);
     p.setBrush(Qt::NoBrush);
@@ -113,13 +113,13 @@ QImage drawLove(int width, int height)
     QLinearGradient rg(0, 0, 0, height);
     rg.setColorAt(0.0, QColor(255, 110, 150));
     rg.setColorAt(1.0, QColor(220, 20, 70));
-    p.setPen(QPen(QBrush(rg), height * 0.036, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setPen(QPen(QBrush(rg), height * 0.015, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.drawPath(big);
-    p.setPen(QPen(QColor(255, 220, 230, 200), height * 0.008, Qt::SolidLine, Qt::RoundCap,
+    p.setPen(QPen(QColor(255, 220, 230, 200), height * 0.005, Qt::SolidLine, Qt::RoundCap,
                   Qt::RoundJoin));
-    p.drawPath(heartPath(c + QPointF(-height * 0.004, -height * 0.006), height * 1.06));
+    p.drawPath(heartPath(c + QPointF(-height * 0.003, -height * 0.004), height * 0.92));
 
-    const QFont font = pickFont(QStringLiteral("Z003"), QFont::Normal, false, height * 0.36);
+    const QFont font = pickFont(QStringLiteral("Z003"), QFont::Normal, false, height * 0.25);
     QPainterPath text;
     text.addText(0, 0, font, QStringLiteral("Love"));
     const QRectF tb = text.boundingRect();
@@ -133,10 +133,10 @@ QImage drawLove(int width, int height)
     drawLettering(p, text, tg, height * 0.012);
 
     // A few small hearts floating around the big one.
-    glossyHeart(p, QPointF(width * 0.11, height * 0.2), height * 0.11, height * 0.008, -18);
-    glossyHeart(p, QPointF(width * 0.9, height * 0.24), height * 0.085, height * 0.007, 16);
-    glossyHeart(p, QPointF(width * 0.86, height * 0.8), height * 0.12, height * 0.008, 12);
-    glossyHeart(p, QPointF(width * 0.14, height * 0.76), height * 0.075, height * 0.006, -10);
+    glossyHeart(p, QPointF(width * 0.1, height * 0.16), height * 0.1, height * 0.008, -18);
+    glossyHeart(p, QPointF(width * 0.9, height * 0.2), height * 0.075, height * 0.007, 16);
+    glossyHeart(p, QPointF(width * 0.87, height * 0.8), height * 0.1, height * 0.008, 12);
+    glossyHeart(p, QPointF(width * 0.13, height * 0.74), height * 0.065, height * 0.006, -10);
     p.end();
     return toStraightRgba(img);
 }
@@ -153,7 +153,7 @@ QImage drawCongratulation(int width, int height)
     const QFontMetricsF fm(font);
     const double total = fm.horizontalAdvance(word);
     const double unit = height * 0.008;
-    const double scale = (width * 0.9) / total;
+    const double scale = (width * 0.58) / total;
 
     // Letters ride a gentle wave, each tilted a little and in its own party colour.
     const QColor palette[] = {QColor(255, 84, 104), QColor(255, 160, 40), QColor(255, 218, 46),
@@ -162,7 +162,7 @@ QImage drawCongratulation(int width, int height)
     const double baseline = height * 0.6;
     Rng rng(0xC0FFEEu);
     // Confetti behind the lettering.
-    for (int i = 0; i < 90; ++i) {
+    for (int i = 0; i < 32; ++i) {
         const double cx = rng.range(0.02, 0.98) * width;
         const double cy = rng.range(0.06, 0.94) * height;
         const double w = rng.range(0.6, 1.4) * unit * 4.5;
@@ -210,7 +210,7 @@ QImage drawHeart(int width, int height)
     img.fill(Qt::transparent);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing, true);
-    glossyHeart(p, QPointF(width / 2.0, height / 2.0 + height * 0.02), width * 0.46, width * 0.02);
+    glossyHeart(p, QPointF(width / 2.0, height / 2.0 + height * 0.02), width * 0.535, width * 0.02);
     p.end();
     return toStraightRgba(img);
 }
