@@ -184,22 +184,20 @@ void drawBag(QPainter &p)
 void drawChain(QPainter &p)
 {
     const QColor steel(77, 157, 224);
-    auto link = [](QPointF c) {
-        QPainterPath ring = capsule(c, 38, 19, -45);
-        ring.addPath(capsule(c, 24, 6.5, -45));
-        return ring;
-    };
-    const QPainterPath a = link({22.5, 41.5});
-    const QPainterPath b = link({41.5, 22.5});
-    flatShape(p, a, steel);
-    flatShape(p, b, steel);
-    // Bring one crossing of the first link back on top, so the two look interlocked.
-    p.save();
-    QPainterPath over;
-    over.addEllipse(QPointF(36.5, 38), 6.5, 6.5);
-    p.setClipPath(over);
-    flatShape(p, a, steel);
-    p.restore();
+    // A link seen flat and the next one seen edge-on, threaded through its eye: the way a
+    // chain looks, and it stays clear when small. Positions run along the chain (s).
+    const QPointF along(M_SQRT1_2, -M_SQRT1_2);
+    const double first = -12, second = 12;
+    auto at = [&](double s) { return QPointF(32, 32) + along * s; };
+
+    QPainterPath ring = capsule(at(first), 36, 22, -45);
+    ring.addPath(capsule(at(first), 20, 8, -45));
+    flatShape(p, ring, steel);
+
+    const QPainterPath edge = capsule(at(second), 36, 11, -45);
+    flatShape(p, edge, steel);
+    // The slit of the edge-on link.
+    inkLine(p, at(second - 9), at(second + 9), 2.6);
 }
 
 } // namespace
