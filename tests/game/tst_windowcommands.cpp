@@ -1,0 +1,287 @@
+// SPDX-License-Identifier: MIT
+// The commands that change the window's look: Skin, WindowsSet, New_Achieve and Close.
+#include "gamestate.h"
+#include "mainwindow.h"
+#include "mainwindowprobe.h"
+#include "ui_mainwindow.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QTimer>
+#include <QToolBar>
+#include <QtTest>
+
+namespace {
+
+QString skinStyleSheet(const QString &name)
+{
+    return "#MainWindow { background-image: url(:/Background/" + name + ");}";
+}
+
+int directLabelCount(const MainWindow &w)
+{
+    return w.findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly).size();
+}
+
+} // namespace
+
+class TestWindowCommands : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+
+    void skinCycle_data();
+    void skinCycle();
+    void skinIndexIsProgramWide();
+    void skinNamesResolve_data();
+    void skinNamesResolve();
+    void skinDrawsTheResolvedPicture();
+
+    void windowsSet_data();
+    void windowsSet();
+    void windowsSetCycleFromTheForm();
+
+    void newAchieveCreatesOneLabel();
+    void auxiliaryFollowsThePointer();
+
+    void closeHidesTheWindow();
+    void closeEndsTheEventLoop();
+};
+
+void TestWindowCommands::initTestCase()
+{
+    QCOMPARE(skinIndex, 0);
+}
+
+// The skin index is program-wide; every test starts from the first background again.
+void TestWindowCommands::init()
+{
+    skinIndex = 0;
+}
+
+void TestWindowCommands::skinCycle_data()
+{
+    QTest::addColumn<int>("commands");
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("1st") << 1 << "1_aura";
+    QTest::newRow("2nd, the starting picture again") << 2 << "praedestinatio";
+    QTest::newRow("3rd") << 3 << "denebola";
+    QTest::newRow("4th") << 4 << "earth2584-ii";
+    QTest::newRow("5th") << 5 << "eclipse";
+    QTest::newRow("6th") << 6 << "ordinary-morning";
+    QTest::newRow("7th") << 7 << "sojourn";
+    QTest::newRow("8th wraps") << 8 << "1_aura";
+    QTest::newRow("15th wraps twice") << 15 << "1_aura";
+}
+
+void TestWindowCommands::skinCycle()
+{
+    QFETCH(int, commands);
+    QFETCH(QString, name);
+
+    MainWindow w;
+    QCOMPARE(w.styleSheet(),
+             QString("#MainWindow { background-image: url(:/Background/praedestinatio.jpg);}"));
+    for (int i = 0; i < commands; ++i)
+        MainWindowProbe::skin(w);
+    QCOMPARE(w.styleSheet(), skinStyleSheet(name));
+    QCOMPARE(skinIndex, commands % 7);
+}
+
+void TestWindowCommands::skinIndexIsProgramWide()
+{
+    MainWindow first;
+    MainWindowProbe::skin(first);
+    MainWindowProbe::skin(first);
+    MainWindow second;
+    MainWindowProbe::skin(second);
+    QCOMPARE(second.styleSheet(), skinStyleSheet("denebola"));
+    QCOMPARE(first.styleSheet(), skinStyleSheet("praedestinatio"));
+}
+
+void TestWindowCommands::skinNamesResolve_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("file");
+
+    QTest::newRow("1_aura") << "1_aura"
+                            << "1_aura.jpg";
+    QTest::newRow("praedestinatio") << "praedestinatio"
+                                    << "praedestinatio.jpg";
+    QTest::newRow("denebola") << "denebola"
+                              << "denebola.jpeg";
+    QTest::newRow("earth2584-ii") << "earth2584-ii"
+                                  << "earth2584-ii.jpg";
+    QTest::newRow("eclipse") << "eclipse"
+                             << "eclipse.jpg";
+    QTest::newRow("ordinary-morning") << "ordinary-morning"
+                                      << "ordinary-morning.jpg";
+    QTest::newRow("sojourn") << "sojourn"
+                             << "sojourn.jpg";
+}
+
+// The bare name is no file of the bundle, yet a picture loaded from it is the stored file.
+void TestWindowCommands::skinNamesResolve()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, file);
+
+    const QString bare = ":/Background/" + name;
+    QVERIFY(!QFile::exists(bare));
+    const QImage found(bare);
+    QVERIFY(!found.isNull());
+    QCOMPARE(found.size(), QSize(1920, 1200));
+    QCOMPARE(found, QImage(":/Background/" + file));
+}
+
+// The style sheet's url finds the picture by its bare name: the window's background is the
+// picture, drawn from the top-left corner at its own size.
+void TestWindowCommands::skinDrawsTheResolvedPicture()
+{
+    MainWindow w;
+    w.frameTimer->stop();
+    w.resize(400, 300);
+    w.setStyleSheet(QString());
+    const QImage without = w.grab().toImage();
+
+    skinIndex = 2;
+    MainWindowProbe::skin(w);
+    QCOMPARE(w.styleSheet(), skinStyleSheet("denebola"));
+    const QImage drawn = w.grab().toImage();
+    const QImage picture(":/Background/denebola.jpeg");
+
+    const QPoint probe(20, 20);
+    QVERIFY(drawn.pixel(probe) != without.pixel(probe));
+    QCOMPARE(QColor(drawn.pixel(probe)), QColor(picture.pixel(probe)));
+}
+
+void TestWindowCommands::windowsSet_data()
+{
+    QTest::addColumn<QSize>("before");
+    QTest::addColumn<QSize>("after");
+
+    QTest::newRow("24 -> 36") << QSize(24, 24) << QSize(36, 36);
+    QTest::newRow("36 -> 48") << QSize(36, 36) << QSize(48, 48);
+    QTest::newRow("48 -> 24") << QSize(48, 48) << QSize(24, 24);
+    QTest::newRow("35 -> 36") << QSize(35, 35) << QSize(36, 36);
+    QTest::newRow("47 -> 48") << QSize(47, 47) << QSize(48, 48);
+    QTest::newRow("64 -> 24") << QSize(64, 64) << QSize(24, 24);
+    QTest::newRow("1 -> 36") << QSize(1, 1) << QSize(36, 36);
+    QTest::newRow("only the width counts: 40x20 -> 48x48") << QSize(40, 20) << QSize(48, 48);
+    QTest::newRow("only the width counts: 20x40 -> 36x36") << QSize(20, 40) << QSize(36, 36);
+    QTest::newRow("only the width counts: 50x30 -> 24x24") << QSize(50, 30) << QSize(24, 24);
+}
+
+void TestWindowCommands::windowsSet()
+{
+    QFETCH(QSize, before);
+    QFETCH(QSize, after);
+
+    MainWindow w;
+    w.ui->mainToolBar->setIconSize(before);
+    QCOMPARE(w.ui->mainToolBar->iconSize(), before);
+    MainWindowProbe::windowsSet(w);
+    QCOMPARE(w.ui->mainToolBar->iconSize(), after);
+}
+
+void TestWindowCommands::windowsSetCycleFromTheForm()
+{
+    MainWindow w;
+    QCOMPARE(w.ui->mainToolBar->iconSize(), QSize(24, 24));
+    const int expected[] = {36, 48, 24, 36, 48, 24};
+    for (const int side : expected) {
+        w.ui->actionWindowsSet->trigger();
+        QCOMPARE(w.ui->mainToolBar->iconSize(), QSize(side, side));
+    }
+}
+
+// Two commands make one label, a direct child of the window; the second shows it again.
+void TestWindowCommands::newAchieveCreatesOneLabel()
+{
+    MainWindow w;
+    QVERIFY(!w.auxiliaryLabel);
+    const int labelsBefore = directLabelCount(w);
+
+    MainWindowProbe::newAchieve(w);
+    QLabel *const label = w.auxiliaryLabel;
+    QVERIFY(label);
+    QCOMPARE(directLabelCount(w), labelsBefore + 1);
+    QCOMPARE(label->parentWidget(), &w);
+    QVERIFY(label->testAttribute(Qt::WA_TranslucentBackground));
+    QVERIFY(label->hasScaledContents());
+    QVERIFY(label->hasMouseTracking());
+    QVERIFY(!label->isHidden());
+    const QPixmap picture = label->pixmap(Qt::ReturnByValue);
+    QVERIFY(!picture.isNull());
+    QCOMPARE(picture.toImage(),
+             QImage(":/icon/poe_face_arf-icon.png").convertToFormat(picture.toImage().format()));
+
+    label->hide();
+    MainWindowProbe::newAchieve(w);
+    QCOMPARE(w.auxiliaryLabel, label);
+    QCOMPARE(directLabelCount(w), labelsBefore + 1);
+    QVERIFY(!label->isHidden());
+    // The same picture, not loaded again.
+    QCOMPARE(label->pixmap(Qt::ReturnByValue).cacheKey(), picture.cacheKey());
+}
+
+// Every tick puts it on the 120 x 120 square around the pointer, shown or hidden, with or
+// without emojis.
+void TestWindowCommands::auxiliaryFollowsThePointer()
+{
+    MainWindow w;
+    w.frameTimer->stop();
+    w.resize(1920, 1080);
+    MainWindowProbe::newAchieve(w);
+
+    pointerX = 300;
+    pointerY = 200;
+    MainWindowProbe::tick(w);
+    QCOMPARE(w.auxiliaryLabel->geometry(), QRect(240, 140, 120, 120));
+    QCOMPARE(w.auxiliaryLabel->geometry().bottomRight(), QPoint(359, 259));
+
+    w.auxiliaryLabel->hide();
+    pointerX = 10;
+    pointerY = 20;
+    MainWindowProbe::tick(w);
+    QCOMPARE(w.auxiliaryLabel->geometry(), QRect(-50, -40, 120, 120));
+    QVERIFY(w.auxiliaryLabel->isHidden());
+
+    MainWindowProbe::start(w);
+    pointerX = 1500;
+    pointerY = 900;
+    MainWindowProbe::tick(w);
+    QCOMPARE(w.auxiliaryLabel->geometry(), QRect(1440, 840, 120, 120));
+}
+
+void TestWindowCommands::closeHidesTheWindow()
+{
+    MainWindow w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(w.isVisible());
+    MainWindowProbe::close(w);
+    QVERIFY(!w.isVisible());
+}
+
+// Closing the only window through the toolbar ends the event loop with 0.
+void TestWindowCommands::closeEndsTheEventLoop()
+{
+    MainWindow w;
+    w.show();
+    QTimer::singleShot(0, w.ui->actionClose, &QAction::trigger);
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    connect(&watchdog, &QTimer::timeout, qApp, [] { QCoreApplication::exit(3); });
+    watchdog.start(20000);
+
+    QCOMPARE(QApplication::exec(), 0);
+    QVERIFY(!w.isVisible());
+}
+
+QTEST_MAIN(TestWindowCommands)
+#include "tst_windowcommands.moc"
