@@ -285,7 +285,6 @@ void TestFrameUpdate::splitSize()
         QCOMPARE(w.emojis.size(), 2);
         const EmojiSprite &n = w.emojis[1];
         QCOMPARE(n.size, sizeDraw % (maxSize - 100) + 100);
-        QVERIFY(n.size >= 100 && n.size <= maxSize - 1);
         QCOMPARE(childXBeforeItsStep(n), width - 101 - (n.size / 2 + 2));
         QCOMPARE(n.label->geometry(), QRect(n.x, n.y, n.size, n.size));
         QCOMPARE(std::rand(), drawAfterSplit);
