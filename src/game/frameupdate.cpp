@@ -167,7 +167,8 @@ void MainWindow::on_actionClear_triggered()
 // timer does not re-enter its own running handler; one restarted by the settings does fire.
 void MainWindow::delayMs(int ms)
 {
-    QDeadlineTimer deadline(ms, Qt::PreciseTimer);
+    // A negative wait is over at once; QDeadlineTimer would read -1 as "forever".
+    QDeadlineTimer deadline(qMax(ms, 0), Qt::PreciseTimer);
     while (!deadline.hasExpired()) {
         QEventLoop loop;
         bool timedOut = false;

@@ -154,6 +154,9 @@ void TestDelay::returnsAtItsDeadline_data()
 {
     QTest::addColumn<int>("ms");
 
+    // A negative wait must be over at once, not read as "wait forever" (a hang fails the run).
+    QTest::newRow("-1") << -1;
+    QTest::newRow("-5") << -5;
     QTest::newRow("0") << 0;
     QTest::newRow("1") << 1;
     QTest::newRow("25") << 25;
