@@ -38,7 +38,7 @@ void growToMaximum(MainWindow &window)
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    const QString pluginDir = QStringLiteral(PELLMOOR_PLUGIN_DIR);
+    const QString pluginDir = QString::fromUtf8(PELLMOOR_PLUGIN_DIR);
     if (!pluginDir.isEmpty() && QDir::isAbsolutePath(pluginDir))
         QCoreApplication::addLibraryPath(pluginDir);
 
