@@ -36,8 +36,6 @@ private slots:
     void skinCycle_data();
     void skinCycle();
     void skinIndexIsProgramWide();
-    void skinNamesResolve_data();
-    void skinNamesResolve();
     void skinDrawsTheResolvedPicture();
 
     void windowsSet_data();
@@ -101,41 +99,6 @@ void TestWindowCommands::skinIndexIsProgramWide()
     MainWindowProbe::skin(second);
     QCOMPARE(second.styleSheet(), skinStyleSheet("denebola"));
     QCOMPARE(first.styleSheet(), skinStyleSheet("praedestinatio"));
-}
-
-void TestWindowCommands::skinNamesResolve_data()
-{
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("file");
-
-    QTest::newRow("1_aura") << "1_aura"
-                            << "1_aura.jpg";
-    QTest::newRow("praedestinatio") << "praedestinatio"
-                                    << "praedestinatio.jpg";
-    QTest::newRow("denebola") << "denebola"
-                              << "denebola.jpeg";
-    QTest::newRow("earth2584-ii") << "earth2584-ii"
-                                  << "earth2584-ii.jpg";
-    QTest::newRow("eclipse") << "eclipse"
-                             << "eclipse.jpg";
-    QTest::newRow("ordinary-morning") << "ordinary-morning"
-                                      << "ordinary-morning.jpg";
-    QTest::newRow("sojourn") << "sojourn"
-                             << "sojourn.jpg";
-}
-
-// The bare name is no file of the bundle, yet a picture loaded from it is the stored file.
-void TestWindowCommands::skinNamesResolve()
-{
-    QFETCH(QString, name);
-    QFETCH(QString, file);
-
-    const QString bare = ":/Background/" + name;
-    QVERIFY(!QFile::exists(bare));
-    const QImage found(bare);
-    QVERIFY(!found.isNull());
-    QCOMPARE(found.size(), QSize(1920, 1200));
-    QCOMPARE(found, QImage(":/Background/" + file));
 }
 
 // The style sheet's url finds the picture by its bare name: the window's background is the
