@@ -27,7 +27,6 @@
 
 namespace {
 
-constexpr int repetitions = 3;
 constexpr int probeRuns = 7;
 
 double median(std::vector<double> values)
@@ -151,7 +150,7 @@ struct FrameComparison
 };
 
 // Alternates game and reference so that a change of machine load hits both alike.
-FrameComparison compareFrames(int count, int frames)
+FrameComparison compareFrames(int count, int frames, int repetitions)
 {
     std::vector<double> game;
     std::vector<double> reference;
@@ -358,11 +357,24 @@ int main(int argc, char *argv[])
                 "window is not resized.\n",
                 bench::screenWidth, bench::screenHeight);
 
+    // For profiling one side of the frame figure alone:
+    //   pellmoor_bench --frames game|reference <emojis>
+    const QStringList args = QCoreApplication::arguments();
+    if (args.size() == 4 && args[1] == QLatin1String("--frames")) {
+        const int count = args[3].toInt();
+        const FrameFigure f =
+            args[2] == QLatin1String("game") ? gameFrame(count, 600) : referenceFrame(count, 600);
+        std::printf("%s, %d emojis: %.3f ms CPU per frame\n", qPrintable(args[2]), count,
+                    f.cpuMsPerFrame);
+        return 0;
+    }
+
     // Spawned first, while this process is still small, so forking costs little.
     const ProbeComparison probes = compareProbes();
     const StepFigure step = measureStep();
-    const FrameComparison frames21 = compareFrames(21, 600);
-    const FrameComparison frames1000 = compareFrames(1000, 300);
+    // Few emojis cost little per frame, so more frames and runs keep the figure steady.
+    const FrameComparison frames21 = compareFrames(21, 1500, 5);
+    const FrameComparison frames1000 = compareFrames(1000, 300, 3);
     const Share idle = idleShare();
     const Share wait = waitShare();
 
