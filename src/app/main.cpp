@@ -10,7 +10,7 @@ int main(int argc, char *argv[])
     QGuiApplication::setDesktopFileName("org.pellmoor.Pellmoor");
     // An extra plug-in directory only when the build names an absolute one; a relative path
     // would make Qt load plug-in code from the working directory.
-    const QString pluginDir = QStringLiteral(PELLMOOR_PLUGIN_DIR);
+    const QString pluginDir = QString::fromUtf8(PELLMOOR_PLUGIN_DIR);
     if (!pluginDir.isEmpty() && QDir::isAbsolutePath(pluginDir))
         QCoreApplication::addLibraryPath(pluginDir);
 

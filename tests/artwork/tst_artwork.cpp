@@ -130,13 +130,19 @@ double lineDiff(const QImage &img, bool columns, int a, int b)
     return sum / (3.0 * n);
 }
 
-const QStringList kIcons = {
-    "Black.png",    "Congratulation.png",    "Heart.jpg",     "Love.png",    "bitbug_favicon.ico",
-    "buy_64.png",   "chain-link.png",        "delete_64.png", "gear_64.png", "huaji.png",
-    "label_64.png", "poe_face_arf-icon.png", "trash_64.png"};
-const QStringList kBackgrounds = {"1_aura.jpg",         "carcharoth.jpg", "denebola.jpeg",
-                                  "earth2584-ii.jpg",   "eclipse.jpg",    "ordinary-morning.jpg",
-                                  "praedestinatio.jpg", "sojourn.jpg",    "test1.jpg"};
+QStringList iconFiles()
+{
+    return {"Black.png",          "Congratulation.png", "Heart.jpg",      "Love.png",
+            "bitbug_favicon.ico", "buy_64.png",         "chain-link.png", "delete_64.png",
+            "gear_64.png",        "huaji.png",          "label_64.png",   "poe_face_arf-icon.png",
+            "trash_64.png"};
+}
+QStringList backgroundFiles()
+{
+    return {"1_aura.jpg",         "carcharoth.jpg", "denebola.jpeg",
+            "earth2584-ii.jpg",   "eclipse.jpg",    "ordinary-morning.jpg",
+            "praedestinatio.jpg", "sojourn.jpg",    "test1.jpg"};
+}
 
 } // namespace
 
@@ -284,8 +290,8 @@ void TestArtwork::folderHoldsExactlyTheListedFiles_data()
 {
     QTest::addColumn<QString>("folder");
     QTest::addColumn<QStringList>("files");
-    QTest::newRow("icon") << QStringLiteral(":/icon") << kIcons;
-    QTest::newRow("Background") << QStringLiteral(":/Background") << kBackgrounds;
+    QTest::newRow("icon") << QStringLiteral(":/icon") << iconFiles();
+    QTest::newRow("Background") << QStringLiteral(":/Background") << backgroundFiles();
 }
 
 void TestArtwork::folderHoldsExactlyTheListedFiles()

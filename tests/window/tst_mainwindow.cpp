@@ -64,17 +64,19 @@ public:
     MessageCollector(const MessageCollector &) = delete;
     MessageCollector &operator=(const MessageCollector &) = delete;
 
-    static QStringList messages;
+    static QStringList &messages()
+    {
+        static QStringList collected;
+        return collected;
+    }
 
 private:
     static void collect(QtMsgType, const QMessageLogContext &, const QString &text)
     {
-        messages << text;
+        messages() << text;
     }
     QtMessageHandler previous;
 };
-
-QStringList MessageCollector::messages;
 
 // What the headless platform itself prints whatever the program does.
 bool isPlatformNotice(const QString &line)
@@ -115,13 +117,13 @@ void TstMainWindow::cleanup()
 
 void TstMainWindow::windowAtStartUp()
 {
-    MessageCollector::messages.clear();
+    MessageCollector::messages().clear();
     std::unique_ptr<MainWindow> window;
     {
         const MessageCollector collector;
         window = std::make_unique<MainWindow>();
     }
-    QCOMPARE(MessageCollector::messages, QStringList());
+    QCOMPARE(MessageCollector::messages(), QStringList());
     MainWindow &w = *window;
 
     QCOMPARE(w.objectName(), QStringLiteral("MainWindow"));
@@ -197,7 +199,8 @@ void TstMainWindow::toolbar()
     QCOMPARE(bar->geometry().bottom(), w.rect().bottom());
     QCOMPARE(bar->width(), w.width());
     int previousRight = -1;
-    for (QAction *action : bar->actions()) {
+    const QList<QAction *> actions = bar->actions();
+    for (QAction *action : actions) {
         auto *button = qobject_cast<QToolButton *>(bar->widgetForAction(action));
         QVERIFY2(button, qPrintable(action->objectName()));
         QVERIFY(button->isVisible());
