@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The game loop of the main window: one frame, the round's end, Start and Clear.
+#include "emojilabel.h"
 #include "gamestate.h"
 #include "mainwindow.h"
 #include "seting_windows.h"
@@ -80,7 +81,7 @@ void MainWindow::placeLabels()
 
 QLabel *MainWindow::newEmojiLabel()
 {
-    return new QLabel(this);
+    return new EmojiLabel(this);
 }
 
 // Appending may reallocate the list, so the parent is re-read by index after it.

@@ -1,0 +1,123 @@
+// SPDX-License-Identifier: MIT
+// The emoji label must look exactly like a QLabel with scaled contents, whatever picture,
+// size or state it has, also after the picture was swapped back and forth.
+#include "emojilabel.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QtTest>
+
+namespace {
+
+// An asymmetric, partly transparent picture, so that a mirrored or misplaced result shows.
+QPixmap testPicture()
+{
+    QImage image(300, 200, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(QColor(250, 200, 20));
+    painter.drawEllipse(QRect(10, 10, 280, 180));
+    painter.setBrush(QColor(40, 30, 20));
+    painter.drawEllipse(QRect(40, 50, 50, 30));
+    painter.end();
+    return QPixmap::fromImage(image);
+}
+
+QImage render(QLabel &label)
+{
+    // Over an opaque backdrop, so that transparent parts compare too.
+    QWidget backdrop;
+    backdrop.setAutoFillBackground(true);
+    backdrop.resize(label.size());
+    label.setParent(&backdrop);
+    label.move(0, 0);
+    const QImage image = backdrop.grab().toImage();
+    label.setParent(nullptr);
+    return image;
+}
+
+void setUp(QLabel &label, const QPixmap &picture, QSize size)
+{
+    label.setScaledContents(true);
+    label.setPixmap(picture);
+    label.resize(size);
+}
+
+} // namespace
+
+class TestEmojiLabel : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void paintsLikeAScaledQLabel_data();
+    void paintsLikeAScaledQLabel();
+    void followsAPictureSwap();
+};
+
+void TestEmojiLabel::paintsLikeAScaledQLabel_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("mirrored");
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<int>("frame");
+
+    QTest::newRow("100 plain") << QSize(100, 100) << false << true << int(QFrame::NoFrame);
+    QTest::newRow("100 mirrored") << QSize(100, 100) << true << true << int(QFrame::NoFrame);
+    QTest::newRow("149 plain") << QSize(149, 149) << false << true << int(QFrame::NoFrame);
+    QTest::newRow("not square") << QSize(60, 23) << false << true << int(QFrame::NoFrame);
+    QTest::newRow("larger than picture") << QSize(420, 420) << true << true << int(QFrame::NoFrame);
+    QTest::newRow("disabled") << QSize(100, 100) << false << false << int(QFrame::NoFrame);
+    QTest::newRow("framed") << QSize(100, 100) << false << true << int(QFrame::Box);
+}
+
+void TestEmojiLabel::paintsLikeAScaledQLabel()
+{
+    QFETCH(QSize, size);
+    QFETCH(bool, mirrored);
+    QFETCH(bool, enabled);
+    QFETCH(int, frame);
+
+    QPixmap picture = testPicture();
+    if (mirrored)
+        picture = QPixmap::fromImage(picture.toImage().mirrored(true, false));
+
+    QLabel reference;
+    EmojiLabel label;
+    for (QLabel *each : {&reference, static_cast<QLabel *>(&label)}) {
+        setUp(*each, picture, size);
+        each->setEnabled(enabled);
+        each->setFrameShape(QFrame::Shape(frame));
+    }
+    QCOMPARE(render(label), render(reference));
+}
+
+void TestEmojiLabel::followsAPictureSwap()
+{
+    const QPixmap plain = testPicture();
+    const QPixmap mirrored = QPixmap::fromImage(plain.toImage().mirrored(true, false));
+
+    QLabel reference;
+    setUp(reference, mirrored, QSize(100, 100));
+    const QImage expectedMirrored = render(reference);
+    reference.setPixmap(plain);
+    const QImage expectedPlain = render(reference);
+    QVERIFY(expectedPlain != expectedMirrored);
+
+    EmojiLabel label;
+    setUp(label, plain, QSize(100, 100));
+    QCOMPARE(render(label), expectedPlain);
+    label.setPixmap(mirrored);
+    QCOMPARE(render(label), expectedMirrored);
+    label.setPixmap(plain);
+    QCOMPARE(render(label), expectedPlain);
+    // A second label of the same size and picture shows the same.
+    EmojiLabel other;
+    setUp(other, mirrored, QSize(100, 100));
+    QCOMPARE(render(other), expectedMirrored);
+}
+
+QTEST_MAIN(TestEmojiLabel)
+#include "tst_emojilabel.moc"
