@@ -274,7 +274,8 @@ QImage earthRise(int w, int h)
         const double specular = std::pow(std::max(0.0, rz), 30.0) * (1.0 - land) * (1.0 - cloud);
         const double rim = std::pow(1.0 - nz, 2.5);
         Rgb col = surf * (0.04 + 0.9 * lit * std::max(0.15, diff)) +
-                  rgb(1.0, 0.95, 0.85) * (0.35 * specular * lit) + hex(0x5a9cff) * (0.5 * rim * lit);
+                  rgb(1.0, 0.95, 0.85) * (0.35 * specular * lit) +
+                  hex(0x5a9cff) * (0.5 * rim * lit);
         return col;
     });
     c.scatterStars(1800, 0xE4A7, 2.2, true, false, [&](double x, double y) {
