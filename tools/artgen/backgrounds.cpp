@@ -268,9 +268,8 @@ QImage earthRise(int w, int h)
         const double cloud = smoothstep(0.05, 0.45, fbm(lon * 1.0 + 0.1, lat, 8, 4, 6, 207));
         surf = lerp(surf, hex(0xf4f7ff), cloud * 0.85);
         // Sun glint on open water and a bright, blue-tinted rim.
-        const double rx = 2 * diff * dx - lx, ry = 2 * diff * dy - ly, rz = 2 * diff * nz - lz;
-        (void)rx;
-        (void)ry;
+        // Only the reflection's component towards the viewer matters for the glint.
+        const double rz = 2 * diff * nz - lz;
         const double specular = std::pow(std::max(0.0, rz), 30.0) * (1.0 - land) * (1.0 - cloud);
         const double rim = std::pow(1.0 - nz, 2.5);
         Rgb col = surf * (0.04 + 0.9 * lit * std::max(0.15, diff)) +
