@@ -2,15 +2,16 @@
 #include "mainwindow.h"
 
 #include "gamestate.h"
+#include "scorestore.h"
 #include "seting_windows.h"
 #include "ui_mainwindow.h"
 
 #include <QImage>
+#include <QLabel>
 #include <QMouseEvent>
-#include <QSettings>
 #include <QTimer>
 
-#include <limits>
+#include <cstdio>
 
 MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWindow)
 {
@@ -27,8 +28,9 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWi
     maxSize = settingsWindow->maxSize;
     framePeriod = settingsWindow->framePeriod;
 
-    scoreStore = std::make_unique<QSettings>("MyScore", QSettings::IniFormat);
-    readLoveTotal();
+    scoreStore = std::make_unique<ScoreStore>("MyScore");
+    loveTotal = scoreStore->readTotal();
+    showStoreNotice();
     settingsWindow->setLoveValue(loveTotal);
 
     frameTimer = new QTimer(this);
@@ -45,18 +47,6 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWi
 MainWindow::~MainWindow()
 {
     delete ui;
-}
-
-// A missing file, a missing key and text that is no integer all give 0. The value is read as
-// a 64-bit number because a 32-bit conversion silently truncates a huge stored number into a
-// wrong total; anything outside the int range counts as no number at all.
-void MainWindow::readLoveTotal()
-{
-    bool ok = false;
-    const qlonglong stored = scoreStore->value("YOU_LOVE").toLongLong(&ok);
-    const bool fits =
-        stored >= std::numeric_limits<int>::min() && stored <= std::numeric_limits<int>::max();
-    loveTotal = ok && fits ? static_cast<int>(stored) : 0;
 }
 
 // The picture is decoded once and kept in both orientations, so turning an emoji later only
@@ -81,10 +71,39 @@ void MainWindow::on_actionSet_triggered()
 
 void MainWindow::Update_Settings()
 {
+    if (maxNum == maximumReached)
+        roundCredited = true;
     maxNum = settingsWindow->maxNum;
     minSpeed = settingsWindow->minSpeed;
     framePeriod = settingsWindow->framePeriod;
     maxSize = settingsWindow->maxSize;
     frameTimer->start(framePeriod);
     currentFrameRate = settingsWindow->frameRate;
+}
+
+// Shown over the top of the game without taking the keyboard or the pointer from the round,
+// and written once to standard error for a player who started the game from a terminal.
+void MainWindow::showStoreNotice()
+{
+    const QString text = scoreStore->notice();
+    if (!storeNotice && text.isEmpty())
+        return;
+    if (!storeNotice) {
+        storeNotice = new QLabel(ui->centralWidget);
+        storeNotice->setObjectName("storeNotice");
+        storeNotice->setWordWrap(true);
+        storeNotice->setMaximumWidth(900);
+        storeNotice->setFocusPolicy(Qt::NoFocus);
+        storeNotice->setAttribute(Qt::WA_TransparentForMouseEvents);
+        storeNotice->setStyleSheet(
+            "QLabel { color: white; background-color: rgba(60, 0, 30, 215);"
+            " border: 2px solid rgb(255, 16, 120); border-radius: 8px; padding: 10px 16px; }");
+        ui->gridLayout->addWidget(storeNotice, 0, 0, Qt::AlignHCenter | Qt::AlignTop);
+    }
+    if (storeNotice->text() != text && !text.isEmpty()) {
+        std::fprintf(stderr, "Pellmoor: %s\n", text.toLocal8Bit().constData());
+        std::fflush(stderr);
+    }
+    storeNotice->setText(text);
+    storeNotice->setVisible(!text.isEmpty());
 }

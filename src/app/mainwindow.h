@@ -12,8 +12,8 @@
 
 class QLabel;
 class QMouseEvent;
-class QSettings;
 class QTimer;
+class ScoreStore;
 class Seting_Windows;
 
 namespace Ui {
@@ -41,9 +41,16 @@ public:
     int minSpeed = 0;
     int maxSize = 0;
     int framePeriod = 0;
-    std::unique_ptr<QSettings> scoreStore;
+    std::unique_ptr<ScoreStore> scoreStore;
     int loveTotal = 0;
     QLabel *auxiliaryLabel = nullptr;
+
+    // The value of maxNum once the round has reached its maximum count.
+    static constexpr int maximumReached = -1;
+    // Set when confirming the settings replaces that marker: the round keeps its credit.
+    bool roundCredited = false;
+    // Tells the player when the love total cannot be kept; made only when needed.
+    QLabel *storeNotice = nullptr;
 
 protected:
     void mouseMoveEvent(QMouseEvent *event) override;
@@ -63,13 +70,12 @@ private:
     // Lets the tests reach the private slots and the waiting routine.
     friend class MainWindowProbe;
 
-    void readLoveTotal();
     void prepareSprites();
     QLabel *newEmojiLabel();
     void splitEmoji(int index);
     void slowDown(EmojiSprite &emoji);
     void playRoundEnd();
-    void storeLoveTotal();
+    void showStoreNotice();
     void placeLabels();
     void delayMs(int ms);
 };

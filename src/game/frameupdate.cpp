@@ -3,35 +3,16 @@
 #include "emojilabel.h"
 #include "gamestate.h"
 #include "mainwindow.h"
+#include "scorestore.h"
 #include "seting_windows.h"
 #include "ui_mainwindow.h"
 
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QLabel>
-#include <QSettings>
 #include <QTimer>
 
 #include <cstdlib>
-#include <limits>
-
-namespace {
-
-// The marker in maxNum that the round's maximum count was reached.
-constexpr int maximumReached = -1;
-
-// Adds without wrapping: a love total that overflowed would turn negative.
-int saturatingAdd(int a, int b)
-{
-    const long long sum = static_cast<long long>(a) + b;
-    if (sum > std::numeric_limits<int>::max())
-        return std::numeric_limits<int>::max();
-    if (sum < std::numeric_limits<int>::min())
-        return std::numeric_limits<int>::min();
-    return static_cast<int>(sum);
-}
-
-} // namespace
 
 void MainWindow::Timerupdate()
 {
@@ -39,7 +20,7 @@ void MainWindow::Timerupdate()
         auxiliaryLabel->setGeometry(pointerX - 60, pointerY - 60, 120, 120);
 
     if (emojis.isEmpty()) {
-        if (maxNum == maximumReached)
+        if (maxNum == maximumReached || roundCredited)
             playRoundEnd();
         return;
     }
@@ -117,9 +98,11 @@ void MainWindow::splitEmoji(int index)
 void MainWindow::playRoundEnd()
 {
     maxNum = settingsWindow->maxNum;
+    roundCredited = false;
     ui->widget->show();
-    loveTotal = saturatingAdd(loveTotal, maxNum);
-    storeLoveTotal();
+    // The round counts once on top of what the file holds now, also when another game shares it.
+    loveTotal = scoreStore->addRound(maxNum);
+    showStoreNotice();
     if (loveTotal > 90) {
         ui->Congratulation->setMinimumSize(666, 500);
         ui->Congratulation->setPixmap(QPixmap(":/icon/Love.png"));
@@ -131,14 +114,6 @@ void MainWindow::playRoundEnd()
     ui->actionNew_Achieve->setEnabled(false);
     delayMs(2000);
     ui->widget->hide();
-}
-
-// Written through at once, so the total is on disk before the congratulation shows. A store
-// that cannot be written changes nothing else: the total keeps growing in memory.
-void MainWindow::storeLoveTotal()
-{
-    scoreStore->setValue("YOU_LOVE", loveTotal);
-    scoreStore->sync();
 }
 
 void MainWindow::on_actionStart_triggered()

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -202,9 +203,13 @@ void TestDelay::closingDuringTheRoundEnd()
     const QString previous = QDir::currentPath();
     QVERIFY(QDir::setCurrent(dir.path()));
     {
+        QFile scores("MyScore");
+        QVERIFY(scores.open(QIODevice::WriteOnly));
+        QVERIFY(scores.write("[General]\nYOU_LOVE=5\n") > 0);
+        scores.close();
         MainWindow w;
+        QCOMPARE(w.loveTotal, 5);
         w.maxNum = -1;
-        w.loveTotal = 5;
         w.show();
         bool closedInSequence = false;
         QTimer::singleShot(300, &w, [&] {

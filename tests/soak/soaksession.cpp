@@ -8,6 +8,7 @@
 #include "ui_mainwindow.h"
 #include "ui_seting_windows.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
@@ -154,6 +155,11 @@ QString SoakSession::failure(const QString &what) const
         .arg(what, recent.join(QStringLiteral(", ")));
 }
 
+bool SoakSession::roundHasCredit() const
+{
+    return w->maxNum == maximumReached || w->roundCredited;
+}
+
 void SoakSession::noteRound()
 {
     if (w->emojis.isEmpty()) {
@@ -182,7 +188,7 @@ QString SoakSession::randomCommand()
     }
     if (roll < 550 || w->emojis.size() >= crowdLimit) {
         // Clearing a round whose maximum was reached ends it at the next frame.
-        if (w->maxNum == maximumReached && naturalRoundEndsLeft <= 0)
+        if (roundHasCredit() && naturalRoundEndsLeft <= 0)
             return {};
         remember(QStringLiteral("Clear"));
         w->ui->actionClear->trigger();
@@ -207,7 +213,13 @@ QString SoakSession::randomCommand()
         const bool enabled = w->ui->actionNew_Achieve->isEnabled();
         const bool shownBefore = w->auxiliaryLabel && w->auxiliaryLabel->isVisible();
         remember(enabled ? QStringLiteral("New_Achieve") : QStringLiteral("New_Achieve(off)"));
-        w->ui->actionNew_Achieve->trigger();
+        // Pressed as a player presses it: QAction::trigger() would run the slot of a disabled
+        // action too, which no player can do.
+        auto *button = qobject_cast<QAbstractButton *>(
+            w->ui->mainToolBar->widgetForAction(w->ui->actionNew_Achieve));
+        if (!button)
+            return failure(QStringLiteral("New_Achieve has no toolbar button"));
+        button->click();
         const bool shown = w->auxiliaryLabel && w->auxiliaryLabel->isVisible();
         if (enabled ? !shown : shown != shownBefore)
             return failure(
@@ -362,7 +374,7 @@ QString SoakSession::forceRoundEnd()
         w->ui->actionStart->trigger();
         noteRound();
     }
-    for (int n = 0; n < 5000 && w->maxNum != maximumReached && tick < plan.ticks; ++n) {
+    for (int n = 0; n < 5000 && !roundHasCredit() && tick < plan.ticks; ++n) {
         if (!(error = tickAndCheck()).isEmpty())
             return error;
         // Catches would empty the list before the maximum is reached.
@@ -373,7 +385,7 @@ QString SoakSession::forceRoundEnd()
             noteRound();
         }
     }
-    if (w->maxNum != maximumReached)
+    if (!roundHasCredit())
         return {};
     --forcedLeft;
     forcedEndPending = true;
@@ -387,8 +399,7 @@ QString SoakSession::forceRoundEnd()
 // more emoji instead.
 void SoakSession::avoidUnplannedRoundEnd()
 {
-    if (w->emojis.isEmpty() && w->maxNum == maximumReached && !forcedEndPending &&
-        naturalRoundEndsLeft <= 0) {
+    if (w->emojis.isEmpty() && roundHasCredit() && !forcedEndPending && naturalRoundEndsLeft <= 0) {
         remember(QStringLiteral("Start(keep round)"));
         ++roundStarts;
         ++startCount;
@@ -422,7 +433,7 @@ void SoakSession::scheduleCommandsDuringWait()
 
 QString SoakSession::tickAndCheck()
 {
-    const bool endsRound = w->emojis.isEmpty() && w->maxNum == maximumReached;
+    const bool endsRound = w->emojis.isEmpty() && roundHasCredit();
     const int settingsMaxNum = w->settingsWindow->maxNum;
     if (endsRound) {
         if (forcedEndPending)

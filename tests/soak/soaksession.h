@@ -65,6 +65,8 @@ private:
     QString randomNumberText(int low, int high);
     int pick(int n) { return int(rng() % unsigned(n)); }
     bool chance(int percent) { return pick(100) < percent; }
+    // The round has reached its maximum, so emptying the list ends it with its credit.
+    bool roundHasCredit() const;
 
     Plan plan;
     int &naturalRoundEndsLeft;
