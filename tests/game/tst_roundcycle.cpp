@@ -16,10 +16,13 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QTimer>
 #include <QtTest>
 
 #include <climits>
+#include <cstdio>
+#include <unistd.h>
 
 namespace {
 
@@ -40,6 +43,43 @@ public:
 private:
     QTemporaryDir dir;
     QString previous;
+};
+
+// Standard error of this process, diverted into a file for as long as the object lives.
+class StandardErrorCapture
+{
+public:
+    StandardErrorCapture()
+    {
+        std::fflush(stderr);
+        saved = ::dup(STDERR_FILENO);
+        if (saved >= 0 && file.open())
+            diverted = ::dup2(file.handle(), STDERR_FILENO) >= 0;
+    }
+    ~StandardErrorCapture()
+    {
+        std::fflush(stderr);
+        if (saved >= 0) {
+            ::dup2(saved, STDERR_FILENO);
+            ::close(saved);
+        }
+    }
+    StandardErrorCapture(const StandardErrorCapture &) = delete;
+    StandardErrorCapture &operator=(const StandardErrorCapture &) = delete;
+
+    bool capturing() const { return diverted; }
+    QString text()
+    {
+        std::fflush(stderr);
+        QFile written(file.fileName());
+        return written.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(written.readAll())
+                                                 : QString();
+    }
+
+private:
+    QTemporaryFile file;
+    int saved = -1;
+    bool diverted = false;
 };
 
 // The love total as the file on disk holds it right now, read as text so that no settings
@@ -148,6 +188,9 @@ private slots:
     void configuredCount_data();
     void configuredCount();
     void unwritableStore();
+    void totalFollowsTheFile();
+    void confirmAfterTheMaximum_data();
+    void confirmAfterTheMaximum();
     void totalSaturates();
     void frameTimerDuringTheRoundEnd_data();
     void frameTimerDuringTheRoundEnd();
@@ -327,16 +370,31 @@ void TestRoundCycle::configuredCount()
     QCOMPARE(w.maxNum, added);
 }
 
-// Where the score file should be there is a directory: nothing can be stored, yet the game goes
-// on and the total keeps growing in memory.
+// Where the score file should be there is a folder: nothing can be stored, yet the game goes on,
+// the total grows in memory and the player is told why, from the start and in the game itself,
+// without the notice taking the keyboard, the pointer or the round's waits. Once the folder is
+// gone, the next round end saves every round and the notice goes.
 void TestRoundCycle::unwritableStore()
 {
     ScoreDir scores;
     QVERIFY(scores.entered);
     QVERIFY(QDir().mkdir("MyScore"));
+    const QString path = QDir::current().absoluteFilePath("MyScore");
+    StandardErrorCapture standardError;
+    QVERIFY(standardError.capturing());
     MainWindow w;
     prepare(w);
+    w.show();
     QCOMPARE(w.loveTotal, 0);
+    QVERIFY(w.storeNotice);
+    QVERIFY(w.storeNotice->isVisible());
+    const QString notice = w.storeNotice->text();
+    QVERIFY2(notice.startsWith("Your love total cannot be kept in " + path +
+                               ": it is a folder, not a file."),
+             qPrintable(notice));
+    QCOMPARE(w.storeNotice->focusPolicy(), Qt::NoFocus);
+    QVERIFY(w.childAt(w.storeNotice->geometry().center() + w.storeNotice->parentWidget()->pos()) !=
+            w.storeNotice);
 
     for (int round = 1; round <= 2; ++round) {
         w.maxNum = -1;
@@ -347,13 +405,94 @@ void TestRoundCycle::unwritableStore()
         QCOMPARE(w.loveTotal, 21 * round);
         QCOMPARE(w.settingsWindow->ui->LOVE_progress->value(), 21 * round);
         QVERIFY(!containerShown(w));
+        QVERIFY(w.storeNotice->isVisible());
+        QCOMPARE(w.storeNotice->text(), notice);
     }
     QVERIFY(QFileInfo("MyScore").isDir());
+    // Told once, with the full path.
+    QCOMPARE(standardError.text(), "Pellmoor: " + notice + "\n");
+
+    QVERIFY(QDir().rmdir("MyScore"));
+    w.maxNum = -1;
+    MainWindowProbe::tick(w);
+    QCOMPARE(w.loveTotal, 63);
+    QCOMPARE(storedLove(), QString("63"));
+    QVERIFY(!w.storeNotice->isVisible());
+    QCOMPARE(standardError.text(), "Pellmoor: " + notice + "\n");
 
     MainWindowProbe::start(w);
     const int x = w.emojis[0].x;
     MainWindowProbe::tick(w);
     QVERIFY(w.emojis[0].x != x);
+}
+
+// Another game in the same folder finished a round meanwhile: this round adds to the total as
+// the file holds it now, and the window's total and bar follow the file. While saving works no
+// notice is ever made.
+void TestRoundCycle::totalFollowsTheFile()
+{
+    ScoreDir scores;
+    QVERIFY(scores.entered);
+    QVERIFY(writeScoreFile("[General]\nYOU_LOVE=10\n"));
+    MainWindow w;
+    prepare(w);
+    QCOMPARE(w.loveTotal, 10);
+
+    QVERIFY(writeScoreFile("[General]\nYOU_LOVE=20\n"));
+    w.maxNum = -1;
+    MainWindowProbe::tick(w);
+    QCOMPARE(w.loveTotal, 41);
+    QCOMPARE(storedLove(), QString("41"));
+    QCOMPARE(w.settingsWindow->ui->LOVE_progress->value(), 41);
+    QVERIFY(!w.storeNotice);
+    QVERIFY(!w.findChild<QLabel *>("storeNotice"));
+}
+
+void TestRoundCycle::confirmAfterTheMaximum_data()
+{
+    QTest::addColumn<QString>("confirmed");
+    QTest::addColumn<bool>("splitsAgain");
+
+    QTest::newRow("nothing changed") << "1" << false;
+    QTest::newRow("count raised") << "2" << true;
+}
+
+// Confirming the settings once the round has reached its maximum keeps the round's credit, also
+// when the emojis are cleared before any of them hits a side wall again, while a raised count
+// still lets the round split further.
+void TestRoundCycle::confirmAfterTheMaximum()
+{
+    QFETCH(QString, confirmed);
+    QFETCH(bool, splitsAgain);
+
+    ScoreDir scores;
+    QVERIFY(scores.entered);
+    MainWindow w;
+    confirmSettings(w, "1");
+    prepare(w);
+    MainWindowProbe::start(w);
+    w.emojis[0].moveTo(1820, 300);
+    MainWindowProbe::tick(w);
+    QCOMPARE(w.maxNum, -1);
+    QCOMPARE(w.emojis.size(), 1);
+
+    confirmSettings(w, confirmed);
+    QCOMPARE(w.maxNum, confirmed.toInt());
+    if (splitsAgain) {
+        w.emojis[0].moveTo(1820, 300);
+        w.emojis[0].dirX = 1;
+        MainWindowProbe::tick(w);
+        QCOMPARE(w.emojis.size(), 2);
+    }
+
+    MainWindowProbe::clear(w);
+    MainWindowProbe::tick(w);
+    QCOMPARE(w.loveTotal, confirmed.toInt());
+    QCOMPARE(storedLove(), confirmed);
+    QCOMPARE(w.maxNum, confirmed.toInt());
+    // The credit went with the round: the next empty frame plays nothing.
+    MainWindowProbe::tick(w);
+    QCOMPARE(w.loveTotal, confirmed.toInt());
 }
 
 // A stored total near the top of the int range stops there instead of wrapping.
