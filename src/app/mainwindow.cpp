@@ -92,6 +92,7 @@ void MainWindow::showStoreNotice()
         storeNotice = new QLabel(ui->centralWidget);
         storeNotice->setObjectName("storeNotice");
         storeNotice->setWordWrap(true);
+        storeNotice->setMinimumWidth(560);
         storeNotice->setMaximumWidth(900);
         storeNotice->setFocusPolicy(Qt::NoFocus);
         storeNotice->setAttribute(Qt::WA_TransparentForMouseEvents);
