@@ -60,13 +60,13 @@ QString nativePath(const QString &path)
 
 } // namespace
 
-// What the file holds. `error` is set when it exists but cannot be read at all.
+// What the file holds. `error` is set when it exists but cannot be read at all; `unreadable`
+// says what is wrong with a file that reads but must not be written over as it is.
 struct ScoreStore::Stored
 {
     QString error;
     QByteArray bytes;
-    bool unreadable = false;
-    QString shown;
+    QString unreadable;
     int total = 0;
 };
 
@@ -79,7 +79,7 @@ int ScoreStore::readTotal()
         return lastTotal = 0;
     const Stored stored = readStored();
     problem = stored.error;
-    unreadableValue = stored.unreadable ? stored.shown : QString();
+    unreadable = stored.unreadable;
     return lastTotal = stored.total;
 }
 
@@ -115,14 +115,14 @@ QString ScoreStore::notice() const
                                 "soon as the file can be written.")
                      .arg(nativePath(path), problem);
     if (!keptAsideAs.isEmpty())
-        parts << QStringLiteral("The love total in %1 could not be read (\"%2\"), so it counted "
-                                "from 0; the old file is kept as %3.")
-                     .arg(nativePath(path), keptAsideValue, nativePath(keptAsideAs));
-    else if (!unreadableValue.isEmpty())
-        parts << QStringLiteral("The love total in %1 could not be read (\"%2\"), so it counts "
-                                "from 0; the old file is kept beside it before the total is "
-                                "saved.")
-                     .arg(nativePath(path), unreadableValue);
+        parts << QStringLiteral("The love total in %1 could not be read as it stood (%2); the "
+                                "old file is kept as %3.")
+                     .arg(nativePath(path), keptAsideWhy, nativePath(keptAsideAs));
+    else if (!unreadable.isEmpty())
+        parts << QStringLiteral("The love total in %1 cannot be read as it stands (%2), so it "
+                                "counts from %3; the old file is kept beside it before the "
+                                "total is saved.")
+                     .arg(nativePath(path), unreadable, QString::number(lastTotal));
     return parts.join(QLatin1Char(' '));
 }
 
@@ -135,15 +135,15 @@ void ScoreStore::saveUnsaved()
         problem = stored.error;
         return;
     }
-    unreadableValue = stored.unreadable ? stored.shown : QString();
-    if (stored.unreadable && stored.bytes != keptAsideBytes && !keepAside(stored))
+    unreadable = stored.unreadable;
+    if (!unreadable.isEmpty() && stored.bytes != keptAsideBytes && !keepAside(stored))
         return;
     const int total = saturatingAdd(stored.total, unsaved);
     if (!write(total))
         return;
     lastTotal = total;
     unsaved = 0;
-    unreadableValue.clear();
+    unreadable.clear();
 }
 
 ScoreStore::Stored ScoreStore::readStored() const
@@ -167,13 +167,12 @@ ScoreStore::Stored ScoreStore::readStored() const
     copy.close();
     const QSettings settings(copy.fileName(), QSettings::IniFormat);
     const QVariant value = settings.value(totalKey);
-    const bool present = value.isValid();
-    stored.unreadable =
-        settings.status() != QSettings::NoError || (present && !toTotal(value, stored.total));
-    if (stored.unreadable) {
-        stored.total = 0;
-        stored.shown = present ? describe(value) : QStringLiteral("not an INI file");
-    }
+    if (value.isValid() && !toTotal(value, stored.total))
+        stored.unreadable = QStringLiteral("it holds \"%1\", not a whole number the game can count")
+                                .arg(describe(value));
+    else if (settings.status() == QSettings::FormatError)
+        // QSettings would rewrite it without the parts it could not parse.
+        stored.unreadable = QStringLiteral("it is not a well-formed INI file");
     return stored;
 }
 
@@ -233,7 +232,7 @@ bool ScoreStore::keepAside(const Stored &stored)
             return false;
         }
         keptAsideAs = name;
-        keptAsideValue = stored.shown;
+        keptAsideWhy = stored.unreadable;
         keptAsideBytes = stored.bytes;
         return true;
     }
@@ -248,13 +247,15 @@ bool ScoreStore::write(int total)
         QSettings settings(path, QSettings::IniFormat);
         settings.setValue(totalKey, total);
         settings.sync();
-        if (settings.status() != QSettings::NoError) {
+        // A format error of the old file sticks to the status though the write went through;
+        // reading the file back settles that.
+        if (settings.status() == QSettings::AccessError) {
             problem = writeFailureReason();
             return false;
         }
     }
     const Stored check = readStored();
-    if (!check.error.isEmpty() || check.unreadable || check.total != total) {
+    if (!check.error.isEmpty() || !check.unreadable.isEmpty() || check.total != total) {
         problem = QStringLiteral("the file did not keep the new total");
         return false;
     }

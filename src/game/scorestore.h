@@ -44,10 +44,11 @@ private:
     int unsaved = 0;
     // Why the store cannot be kept; empty while saving works.
     QString problem;
-    // A stored value that could not be read, and where the file holding it was kept aside.
-    QString unreadableValue;
+    // What is wrong with a file that reads but must not be written over as it is, and where
+    // such a file was kept aside.
+    QString unreadable;
     QString keptAsideAs;
-    QString keptAsideValue;
+    QString keptAsideWhy;
     QByteArray keptAsideBytes;
 };
 

@@ -191,49 +191,62 @@ void TestScoreStore::linkToAScoreFileElsewhere()
 
 void TestScoreStore::unreadableValueIsKeptAside_data()
 {
-    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<QByteArray>("original");
+    QTest::addColumn<int>("startTotal");
+    QTest::addColumn<QString>("why");
     QTest::addColumn<bool>("earlierCopy");
 
-    QTest::newRow("fraction") << QByteArray("30.0") << false;
-    QTest::newRow("inner blank") << QByteArray("3 0") << false;
-    QTest::newRow("list") << QByteArray("30, 5") << false;
-    QTest::newRow("above int") << QByteArray("2147483648") << false;
-    QTest::newRow("an earlier copy stays") << QByteArray("30.0") << true;
+    const auto holding = [](const QByteArray &value) {
+        return "[General]\nYOU_LOVE=" + value + "\n[Other]\nkept=1\n";
+    };
+    QTest::newRow("fraction") << holding("30.0") << 0 << "it holds \"30.0\"" << false;
+    QTest::newRow("inner blank") << holding("3 0") << 0 << "it holds \"3 0\"" << false;
+    QTest::newRow("list") << holding("30, 5") << 0 << "it holds \"30, 5\"" << false;
+    QTest::newRow("above int") << holding("2147483648") << 0 << "it holds \"2147483648\"" << false;
+    QTest::newRow("an earlier copy stays") << holding("30.0") << 0 << "it holds \"30.0\"" << true;
+    // QSettings reads the value but would rewrite the file without what it cannot parse.
+    QTest::newRow("damaged file, value read") << QByteArray("[General\nYOU_LOVE=30\n") << 30
+                                              << "it is not a well-formed INI file" << false;
 }
 
 // A value that is present but no plain whole number reads as 0. Before the first write over
-// it, the whole file is kept beside it, never over an earlier copy, and the player is told.
+// such a file, or over one QSettings cannot parse whole, it is kept beside it, never over an
+// earlier copy, and the player is told.
 void TestScoreStore::unreadableValueIsKeptAside()
 {
-    QFETCH(QByteArray, value);
+    QFETCH(QByteArray, original);
+    QFETCH(int, startTotal);
+    QFETCH(QString, why);
     QFETCH(bool, earlierCopy);
 
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
     const QString name = folder.filePath("MyScore");
-    const QByteArray original = "[General]\nYOU_LOVE=" + value + "\n[Other]\nkept=1\n";
     QVERIFY(writeFile(name, original));
     if (earlierCopy)
         QVERIFY(writeFile(name + ".unreadable", "an earlier copy"));
     const QString keptAs = name + (earlierCopy ? ".unreadable.2" : ".unreadable");
 
     ScoreStore store(name);
-    QCOMPARE(store.readTotal(), 0);
-    QVERIFY2(store.notice().contains("could not be read"), qPrintable(store.notice()));
-    QVERIFY(store.notice().contains(name));
+    QCOMPARE(store.readTotal(), startTotal);
+    QVERIFY2(store.notice().startsWith("The love total in " + name +
+                                       " cannot be read as it stands (" + why),
+             qPrintable(store.notice()));
     QVERIFY(!QFile::exists(keptAs));
 
-    QCOMPARE(store.addRound(2), 2);
+    QCOMPARE(store.addRound(2), startTotal + 2);
     QCOMPARE(readFile(keptAs), original);
-    QVERIFY2(store.notice().contains("kept as " + keptAs), qPrintable(store.notice()));
-    QCOMPARE(storedTotal(folder.path()), QVariant(QStringLiteral("2")));
-    QCOMPARE(QSettings(name, QSettings::IniFormat).value("Other/kept").toInt(), 1);
+    QVERIFY2(store.notice().contains(why) && store.notice().endsWith("kept as " + keptAs + "."),
+             qPrintable(store.notice()));
+    QCOMPARE(storedTotal(folder.path()), QVariant(QString::number(startTotal + 2)));
+    QCOMPARE(QSettings(name, QSettings::IniFormat).value("Other/kept").toInt(),
+             original.contains("[Other]") ? 1 : 0);
     if (earlierCopy)
         QCOMPARE(readFile(name + ".unreadable"), QByteArray("an earlier copy"));
 
-    // Kept once: the next round writes over a value it can read.
+    // Kept once: the next round writes over a file it can read, and the notice goes.
     const QStringList entries = folderEntries(folder.path());
-    QCOMPARE(store.addRound(2), 4);
+    QCOMPARE(store.addRound(2), startTotal + 4);
     QCOMPARE(store.notice(), QString());
     QCOMPARE(folderEntries(folder.path()), entries);
 }
