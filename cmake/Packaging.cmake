@@ -1,19 +1,27 @@
 # SPDX-License-Identifier: MIT
 # `cpack -G DEB` (or the `package` target) builds a Debian package of what Install.cmake
-# installs, laid out under /usr where menus and software centres look.
+# installs, laid out under /usr where menus and software centres look. The package is meant
+# to pass lintian, which the packaging tests run.
 set(CPACK_PACKAGE_NAME Pellmoor)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "The Pellmoor developers")
 set(CPACK_PACKAGE_CONTACT "The Pellmoor developers <developers@pellmoor.org>")
 set(CPACK_PACKAGE_HOMEPAGE_URL "https://pellmoor.org/")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "casual game: catch the emojis before they run away")
+# Debian shows at most 80 characters of a description line.
 set(CPACK_PACKAGE_DESCRIPTION
-    "Emojis bounce around the screen, flee from the pointer and split in two at the side walls.
-Keep the pointer on one long enough to catch it; catch them all to raise your love total.")
+    "Emojis bounce around the screen, flee from the pointer and split in two at
+the side walls. Keep the pointer on one long enough to catch it; catch them
+all to raise your love total.")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 
+# The package name is lower case, and the file is named as Debian's tools expect:
+# pellmoor_<version>_<architecture>.deb.
+set(CPACK_DEBIAN_PACKAGE_NAME pellmoor)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # dpkg-shlibdeps (dpkg-dev) derives the Qt and C++ runtime packages from the program itself.
@@ -25,6 +33,12 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-wqy-microhei | fonts-noto-cjk, fonts-noto-color-emoji")
 
 include(CPack)
+
+# Debian links its programs with full RELRO: the relocations are resolved at start and the
+# table they live in is then made read-only.
+if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang" AND UNIX AND NOT APPLE)
+    target_link_options(Pellmoor PRIVATE LINKER:-z,relro LINKER:-z,now)
+endif()
 
 # The screenshots of the README and the metadata come from the real game: scripts/screenshots
 # builds this driver on demand and runs it under Xvfb.

@@ -1,7 +1,9 @@
 # SPDX-License-Identifier: MIT
 # Builds the Debian package of the current build into a temporary folder, unpacks it and
 # checks that the program, the menu entry, the metadata and the icons are where menus and
-# software centres look, and that the package depends on the Qt libraries and the fonts.
+# software centres look, that the manual page and the change log are where Debian wants them,
+# that the file is named as Debian's tools expect, and that the package depends on the Qt
+# libraries and the fonts.
 
 if(NOT DPKG_DEB OR NOT EXISTS "${DPKG_DEB}")
     message(FATAL_ERROR "missing tool: install the Debian package dpkg")
@@ -28,6 +30,17 @@ if(NOT result EQUAL 0 OR NOT count EQUAL 1)
     fail("cpack built ${count} packages (exit ${result}):\n${out}${err}")
 endif()
 
+# Debian's tools expect <package>_<version>_<architecture>.deb, the version being the game's.
+execute_process(COMMAND "${DPKG_DEB}" -f "${debs}" Version OUTPUT_VARIABLE version
+                OUTPUT_STRIP_TRAILING_WHITESPACE)
+execute_process(COMMAND "${DPKG_DEB}" -f "${debs}" Architecture OUTPUT_VARIABLE architecture
+                OUTPUT_STRIP_TRAILING_WHITESPACE)
+get_filename_component(deb_name "${debs}" NAME)
+if(NOT "${version}" STREQUAL "${VERSION}"
+   OR NOT deb_name STREQUAL "pellmoor_${VERSION}_${architecture}.deb")
+    fail("package ${deb_name} has version '${version}', expected pellmoor_${VERSION}_<arch>.deb")
+endif()
+
 execute_process(COMMAND "${DPKG_DEB}" -x "${debs}" "${work}/root" RESULT_VARIABLE result
                 ERROR_VARIABLE err)
 if(NOT result EQUAL 0)
@@ -44,13 +57,16 @@ foreach(entry ${entries})
     endif()
 endforeach()
 
-if(NOT listing MATCHES "\n-rwxr-xr-x [^\n]* \\./usr/bin/Pellmoor\n")
-    fail("usr/bin/Pellmoor missing or not executable:\n${listing}")
+# Debian keeps games in /usr/games.
+if(NOT listing MATCHES "\n-rwxr-xr-x [^\n]* \\./usr/games/Pellmoor\n")
+    fail("usr/games/Pellmoor missing or not executable:\n${listing}")
 endif()
 
 set(desktop "${work}/root/usr/share/applications/${APP_ID}.desktop")
 set(metainfo "${work}/root/usr/share/metainfo/${APP_ID}.metainfo.xml")
-foreach(file "${desktop}" "${metainfo}" "${work}/root/usr/share/doc/pellmoor/copyright")
+foreach(file "${desktop}" "${metainfo}" "${work}/root/usr/share/doc/pellmoor/copyright"
+             "${work}/root/usr/share/doc/pellmoor/changelog.gz"
+             "${work}/root/usr/share/man/man6/Pellmoor.6.gz")
     if(NOT EXISTS "${file}")
         fail("missing from the package: ${file}")
     endif()
@@ -59,8 +75,8 @@ endforeach()
 # The menu starts the entry's Exec program from PATH; it must be the packaged one.
 file(STRINGS "${desktop}" exec_lines REGEX "^Exec=")
 string(REGEX REPLACE "^Exec=([^ ]+).*" "\\1" program "${exec_lines}")
-if(NOT EXISTS "${work}/root/usr/bin/${program}")
-    fail("the menu entry starts '${program}', which is not in usr/bin")
+if(NOT EXISTS "${work}/root/usr/games/${program}")
+    fail("the menu entry starts '${program}', which is not in usr/games")
 endif()
 
 # Each icon is a PNG of exactly its theme size; the size sits in the IHDR chunk.

@@ -67,3 +67,38 @@ foreach(image ${images})
         message(FATAL_ERROR "screenshot ${image} is not a file of the repository")
     endif()
 endforeach()
+
+# The newest release named in the metadata and in the change log is the game's own version,
+# made on the same day.
+string(REGEX MATCH "<release version=\"([^\"]*)\" date=\"([0-9]+)-([0-9]+)-([0-9]+)\""
+       _ "${metainfo}")
+set(release_version "${CMAKE_MATCH_1}")
+set(release_year "${CMAKE_MATCH_2}")
+set(release_month "${CMAKE_MATCH_3}")
+set(release_day "${CMAKE_MATCH_4}")
+if(NOT release_version STREQUAL VERSION)
+    message(FATAL_ERROR "newest release in the metadata is '${release_version}', "
+                        "expected ${VERSION}")
+endif()
+file(STRINGS "${CHANGELOG}" changelog_lines)
+list(GET changelog_lines 0 heading)
+if(NOT heading MATCHES "^pellmoor \\(([^)]*)\\) ")
+    message(FATAL_ERROR "change log begins with '${heading}', expected 'pellmoor (<version>) ...'")
+endif()
+if(NOT CMAKE_MATCH_1 STREQUAL VERSION)
+    message(FATAL_ERROR "newest change log entry is '${CMAKE_MATCH_1}', expected ${VERSION}")
+endif()
+# The entry ends with the line " -- name <address>  weekday, DD Mon YYYY hh:mm:ss zone".
+set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+math(EXPR month_index "${release_month} - 1")
+list(GET months ${month_index} month_name)
+foreach(line ${changelog_lines})
+    if(line MATCHES "^ -- [^<]+<[^>]+>  [A-Z][a-z][a-z], ([0-9][0-9]) ([A-Z][a-z][a-z]) ([0-9]+) ")
+        set(entry_date "${CMAKE_MATCH_3}-${CMAKE_MATCH_2}-${CMAKE_MATCH_1}")
+        break()
+    endif()
+endforeach()
+if(NOT entry_date STREQUAL "${release_year}-${month_name}-${release_day}")
+    message(FATAL_ERROR "newest change log entry dated '${entry_date}', the metadata's release "
+                        "${release_year}-${month_name}-${release_day}")
+endif()

@@ -1,0 +1,58 @@
+# SPDX-License-Identifier: MIT
+# Installs the current build into a temporary prefix, as `cmake --install build --prefix`
+# does for a player, and checks that the menu entry there starts the installed game: its Exec
+# program is found on PATH in the prefix's program folder, and the game then keeps running
+# rather than failing at start.
+
+string(RANDOM LENGTH 12 suffix)
+set(tmp "$ENV{TMPDIR}")
+if(NOT tmp)
+    set(tmp /tmp)
+endif()
+set(work "${tmp}/pellmoor-install-${suffix}")
+set(prefix "${work}/prefix")
+file(MAKE_DIRECTORY "${work}/home")
+
+function(fail message)
+    file(REMOVE_RECURSE "${work}")
+    message(FATAL_ERROR "${message}")
+endfunction()
+
+execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${prefix}"
+                RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT result EQUAL 0)
+    fail("cmake --install failed (exit ${result}):\n${out}${err}")
+endif()
+
+set(desktop "${prefix}/share/applications/${APP_ID}.desktop")
+foreach(file "${desktop}" "${prefix}/share/metainfo/${APP_ID}.metainfo.xml"
+             "${prefix}/share/man/man6/Pellmoor.6.gz" "${prefix}/share/doc/pellmoor/changelog.gz")
+    if(NOT EXISTS "${file}")
+        fail("missing from the install: ${file}")
+    endif()
+endforeach()
+foreach(size ${ICON_SIZES})
+    set(icon "${prefix}/share/icons/hicolor/${size}x${size}/apps/${APP_ID}.png")
+    if(NOT EXISTS "${icon}")
+        fail("missing icon ${icon}")
+    endif()
+endforeach()
+
+file(STRINGS "${desktop}" exec_lines REGEX "^Exec=")
+string(REGEX REPLACE "^Exec=([^ ]+).*" "\\1" program "${exec_lines}")
+if(NOT EXISTS "${prefix}/${BINDIR}/${program}" OR IS_DIRECTORY "${prefix}/${BINDIR}/${program}")
+    fail("the menu entry starts '${program}', which is not in ${prefix}/${BINDIR}")
+endif()
+
+# Started as a menu starts it: by name from PATH, in the home folder. The game runs until it
+# is closed, so still running when the time is up is the success; exiting or crashing within
+# that time fails.
+set(ENV{PATH} "${prefix}/${BINDIR}:$ENV{PATH}")
+set(ENV{HOME} "${work}/home")
+execute_process(COMMAND "${program}" WORKING_DIRECTORY "${work}/home" TIMEOUT 5
+                RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT result MATCHES "timeout")
+    fail("the installed game ended at start (${result}):\n${out}${err}")
+endif()
+
+file(REMOVE_RECURSE "${work}")
