@@ -4,12 +4,6 @@
 # page and the change log.
 include(GNUInstallDirs)
 
-# Debian keeps games in /usr/games (on its default PATH, also as /usr/local/games), which
-# GNUInstallDirs does not know. For an install into a home folder, bin puts the program in
-# ~/.local/bin, which Debian's login profile adds to PATH.
-set(PELLMOOR_INSTALL_BINDIR games CACHE STRING
-    "Directory under the install prefix for the program (games or bin)")
-
 include(${PROJECT_SOURCE_DIR}/packaging/appid.cmake)
 
 # The icons are scaled from the emoji picture at build time, so they always match it.
