@@ -7,10 +7,10 @@
 #include "gamestate.h"
 #include "mainwindow.h"
 #include "mainwindowprobe.h"
+#include "plugindirectory.h"
 #include "probestartup.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QTimer>
 
 namespace {
@@ -38,8 +38,8 @@ void growToMaximum(MainWindow &window)
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    const QString pluginDir = QString::fromUtf8(PELLMOOR_PLUGIN_DIR);
-    if (!pluginDir.isEmpty() && QDir::isAbsolutePath(pluginDir))
+    const QString pluginDir = pluginDirectory(QString::fromUtf8(PELLMOOR_PLUGIN_DIR));
+    if (!pluginDir.isEmpty())
         QCoreApplication::addLibraryPath(pluginDir);
 
     MainWindow window;

@@ -24,15 +24,18 @@
 
 namespace {
 
-// An icon's picture at the stored file's own size, in a format that compares pixel by pixel.
-QImage iconPicture(const QIcon &icon, const QSize &size)
+// Pictures are compared as pixmaps hold them, with premultiplied alpha. Converting back to
+// straight alpha rounds semi-transparent pixels differently depending on the routines Qt picks
+// for the CPU, so the file's own pixels are put through the game's conversion instead.
+QImage heldPicture(const QString &path)
 {
-    return icon.pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32);
+    return QPixmap::fromImage(QImage(path)).toImage();
 }
 
-QImage filePicture(const QString &path)
+// An icon's picture at the stored file's own size: any rescaling would show.
+QImage iconPicture(const QIcon &icon, const QSize &size)
 {
-    return QImage(path).convertToFormat(QImage::Format_ARGB32);
+    return icon.pixmap(size).toImage();
 }
 
 QStringList objectNames(const QList<QAction *> &actions)
@@ -149,7 +152,7 @@ void TstMainWindow::windowAtStartUp()
 
     // The window icon and Start's icon are one icon made from the emoji picture.
     QCOMPARE(w.windowIcon().cacheKey(), w.ui->actionStart->icon().cacheKey());
-    QCOMPARE(iconPicture(w.windowIcon(), QSize(960, 959)), filePicture(":/icon/huaji.png"));
+    QCOMPARE(iconPicture(w.windowIcon(), QSize(960, 959)), heldPicture(":/icon/huaji.png"));
 
     const QPixmap congratulation = w.ui->Congratulation->pixmap(Qt::ReturnByValue);
     QCOMPARE(congratulation.size(), QSize(5000, 1600));
@@ -172,11 +175,12 @@ void TstMainWindow::windowWhenShown()
 void TstMainWindow::emojiPictures()
 {
     MainWindow w;
-    const QImage picture = filePicture(":/icon/huaji.png");
+    const QImage picture = heldPicture(":/icon/huaji.png");
     QVERIFY(!picture.isNull());
-    QCOMPARE(w.spritePlain.toImage().convertToFormat(QImage::Format_ARGB32), picture);
-    QCOMPARE(w.spriteMirrored.toImage().convertToFormat(QImage::Format_ARGB32),
-             picture.mirrored(true, false));
+    // Otherwise the two pictures could be swapped unnoticed.
+    QVERIFY(picture != picture.mirrored(true, false));
+    QCOMPARE(w.spritePlain.toImage(), picture);
+    QCOMPARE(w.spriteMirrored.toImage(), picture.mirrored(true, false));
 }
 
 void TstMainWindow::toolbar()
@@ -267,7 +271,7 @@ void TstMainWindow::actions()
     QCOMPARE(action->toolTip(), toolTip);
     QCOMPARE(action->isEnabled(), enabled);
     QCOMPARE(action->icon().availableSizes(), QList<QSize>{iconSize});
-    QCOMPARE(iconPicture(action->icon(), iconSize), filePicture(icon));
+    QCOMPARE(iconPicture(action->icon(), iconSize), heldPicture(icon));
 
     // What the user sees: the button's tool tip and whether it is greyed out.
     auto *button = qobject_cast<QToolButton *>(w.ui->mainToolBar->widgetForAction(action));
