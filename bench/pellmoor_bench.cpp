@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The game's benchmark. Every figure is a ratio against a reference measured in the same run,
-// except step_ns and the two CPU shares, which are absolute. The last lines of the output are
-// "name=value" pairs for scripts.
+// except step_ns, save_ms and the two CPU shares, which are absolute. The last lines of the
+// output are "name=value" pairs for scripts.
 #include "allocationcounter.h"
 #include "benchsupport.h"
 #include "gamestate.h"
@@ -9,6 +9,7 @@
 #include "mainwindowprobe.h"
 #include "probestartup.h"
 #include "referenceview.h"
+#include "scorestore.h"
 #include "ui_mainwindow.h"
 
 #include <QApplication>
@@ -17,6 +18,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QScreen>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -336,6 +338,37 @@ ProbeComparison compareProbes()
     return result;
 }
 
+struct SaveFigure
+{
+    double storeMs = 0;
+    double referenceMs = 0;
+    double ratio() const { return storeMs / referenceMs; }
+};
+
+// A round end's save: the store's checked, locked read-add-write against a bare QSettings write
+// of the same file, each in a folder of its own, median of many saves.
+SaveFigure measureSave()
+{
+    constexpr int saves = 200;
+    QTemporaryDir storeDir;
+    QTemporaryDir referenceDir;
+    ScoreStore store(storeDir.filePath(QStringLiteral("MyScore")));
+    store.readTotal();
+    QSettings reference(referenceDir.filePath(QStringLiteral("MyScore")), QSettings::IniFormat);
+    std::vector<double> storeNs;
+    std::vector<double> referenceNs;
+    for (int i = 0; i < saves; ++i) {
+        qint64 start = bench::monotonicNs();
+        store.addRound(21);
+        storeNs.push_back(double(bench::monotonicNs() - start));
+        start = bench::monotonicNs();
+        reference.setValue(QStringLiteral("YOU_LOVE"), 21 * (i + 1));
+        reference.sync();
+        referenceNs.push_back(double(bench::monotonicNs() - start));
+    }
+    return {median(storeNs) / 1e6, median(referenceNs) / 1e6};
+}
+
 const char *verdict(double value, double target)
 {
     return value <= target ? "ok" : "MISSED";
@@ -377,6 +410,7 @@ int main(int argc, char *argv[])
     const FrameComparison frames1000 = compareFrames(1000, 300, 3);
     const Share idle = idleShare();
     const Share wait = waitShare();
+    const SaveFigure save = measureSave();
 
     const double startupRatio = probes.game.firstFrameMs / probes.reference.firstFrameMs;
     const double rssRatio = probes.game.peakRssMb / probes.reference.peakRssMb;
@@ -401,6 +435,9 @@ int main(int argc, char *argv[])
                 step.allocations == 0 ? "ok" : "MISSED", step.allocations, 1000 * 10000);
     std::printf("%-34s %6.3f s CPU / %.3f s %8.4f %7s %s\n", "round-end wait", wait.cpu, wait.wall,
                 wait.share(), "<= 0.05", verdict(wait.share(), 0.05));
+    std::printf("%-34s %9.3f ms %9.3f ms %8.2f %7s %s  (checked locked save vs bare QSettings)\n",
+                "love total saved at a round end", save.storeMs, save.referenceMs, save.ratio(),
+                "<= 10", verdict(save.ratio(), 10));
     std::printf("%-34s %6.3f s CPU / %.3f s %8.4f %7s %s\n", "idle, no emojis", idle.cpu, idle.wall,
                 idle.share(), "<= 0.02", verdict(idle.share(), 0.02));
     std::printf("\n");
@@ -411,9 +448,11 @@ int main(int argc, char *argv[])
     std::printf("rss_ratio=%.3f\n", rssRatio);
     std::printf("wait_cpu_share=%.4f\n", wait.share());
     std::printf("idle_cpu_share=%.4f\n", idle.share());
+    std::printf("save_ratio=%.3f\n", save.ratio());
+    std::printf("save_ms=%.3f\n", save.storeMs);
     // A benchmark that could not measure what it claims fails instead of printing a number.
     const bool valid = probes.ok && step.allocations == 0 && frames21.gamePaints > 0 &&
                        frames1000.gamePaints > 0 && frames21.referencePaints > 0 &&
-                       frames1000.referencePaints > 0 && wait.wall > 0;
+                       frames1000.referencePaints > 0 && wait.wall > 0 && save.referenceMs > 0;
     return valid ? 0 : 1;
 }
