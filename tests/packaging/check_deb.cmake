@@ -9,26 +9,10 @@ if(NOT DPKG_DEB OR NOT EXISTS "${DPKG_DEB}")
     message(FATAL_ERROR "missing tool: install the Debian package dpkg")
 endif()
 
-string(RANDOM LENGTH 12 suffix)
-set(tmp "$ENV{TMPDIR}")
-if(NOT tmp)
-    set(tmp /tmp)
-endif()
-set(work "${tmp}/pellmoor-deb-${suffix}")
-file(MAKE_DIRECTORY "${work}")
+include(${CMAKE_CURRENT_LIST_DIR}/packagework.cmake)
+pellmoor_work_folder(deb)
 
-function(fail message)
-    file(REMOVE_RECURSE "${work}")
-    message(FATAL_ERROR "${message}")
-endfunction()
-
-execute_process(COMMAND "${CPACK}" -G DEB --config "${CPACK_CONFIG}" -B "${work}/out"
-                RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
-file(GLOB debs "${work}/out/*.deb")
-list(LENGTH debs count)
-if(NOT result EQUAL 0 OR NOT count EQUAL 1)
-    fail("cpack built ${count} packages (exit ${result}):\n${out}${err}")
-endif()
+pellmoor_build_deb()
 
 # Debian's tools expect <package>_<version>_<architecture>.deb, the version being the game's.
 execute_process(COMMAND "${DPKG_DEB}" -f "${debs}" Version OUTPUT_VARIABLE version

@@ -4,19 +4,10 @@
 # program is found on PATH in the prefix's program folder, and the game then keeps running
 # rather than failing at start.
 
-string(RANDOM LENGTH 12 suffix)
-set(tmp "$ENV{TMPDIR}")
-if(NOT tmp)
-    set(tmp /tmp)
-endif()
-set(work "${tmp}/pellmoor-install-${suffix}")
+include(${CMAKE_CURRENT_LIST_DIR}/packagework.cmake)
+pellmoor_work_folder(install)
 set(prefix "${work}/prefix")
 file(MAKE_DIRECTORY "${work}/home")
-
-function(fail message)
-    file(REMOVE_RECURSE "${work}")
-    message(FATAL_ERROR "${message}")
-endfunction()
 
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${prefix}"
                 RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)

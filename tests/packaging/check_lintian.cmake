@@ -7,26 +7,9 @@ if(NOT LINTIAN OR NOT EXISTS "${LINTIAN}")
     message(FATAL_ERROR "missing tool: install the Debian package lintian")
 endif()
 
-string(RANDOM LENGTH 12 suffix)
-set(tmp "$ENV{TMPDIR}")
-if(NOT tmp)
-    set(tmp /tmp)
-endif()
-set(work "${tmp}/pellmoor-lintian-${suffix}")
-file(MAKE_DIRECTORY "${work}")
-
-function(fail message)
-    file(REMOVE_RECURSE "${work}")
-    message(FATAL_ERROR "${message}")
-endfunction()
-
-execute_process(COMMAND "${CPACK}" -G DEB --config "${CPACK_CONFIG}" -B "${work}/out"
-                RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
-file(GLOB debs "${work}/out/*.deb")
-list(LENGTH debs count)
-if(NOT result EQUAL 0 OR NOT count EQUAL 1)
-    fail("cpack built ${count} packages (exit ${result}):\n${out}${err}")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/packagework.cmake)
+pellmoor_work_folder(lintian)
+pellmoor_build_deb()
 
 execute_process(COMMAND "${LINTIAN}" --display-info --display-experimental --pedantic
                         --fail-on error,warning,info,pedantic,experimental "${debs}"
