@@ -83,16 +83,22 @@ endforeach()
 if(NOT control MATCHES "Package: pellmoor\n")
     fail("unexpected package name:\n${control}")
 endif()
-# The Qt libraries are those of the major version the program was built against.
+# The Qt libraries are those of the major version the program was built against, and only
+# those: a program linked against both would crash at start.
 if(QT_MAJOR STREQUAL "6")
     set(qt_packages libqt6core6 libqt6gui6 libqt6widgets6)
+    set(other_qt libqt5core5a)
 else()
     set(qt_packages libqt5core5a libqt5gui5 libqt5widgets5)
+    set(other_qt libqt6core6)
 endif()
 foreach(dependency ${qt_packages} fonts-wqy-microhei fonts-noto-color-emoji)
     if(NOT control MATCHES "Depends:.*[ ,|]${dependency}([ ,(|]|\n|$)")
         fail("Depends does not name ${dependency}:\n${control}")
     endif()
 endforeach()
+if(control MATCHES "Depends:.*[ ,|]${other_qt}([ ,(|]|\n|$)")
+    fail("Depends names ${other_qt}, a Qt the program was not built against:\n${control}")
+endif()
 
 file(REMOVE_RECURSE "${work}")
