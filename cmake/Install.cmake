@@ -8,7 +8,7 @@ include(${PROJECT_SOURCE_DIR}/packaging/appid.cmake)
 
 # The icons are scaled from the emoji picture at build time, so they always match it.
 add_executable(pellmoor_iconscale packaging/iconscale.cpp)
-target_link_libraries(pellmoor_iconscale PRIVATE Qt5::Gui)
+target_link_libraries(pellmoor_iconscale PRIVATE Qt::Gui)
 
 set(PELLMOOR_ICON_DIR ${PROJECT_BINARY_DIR}/icons/hicolor)
 set(_pellmoor_icon_source ${PROJECT_SOURCE_DIR}/resources/icon/huaji.png)

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QTimer>
+#include <QtMath>
 
 #include <cstdio>
 
@@ -58,10 +59,17 @@ void MainWindow::prepareSprites()
     spritePlain = QPixmap::fromImage(image);
 }
 
+// The pointer is kept rounded to the nearest pixel with halves upward, under every Qt: pos()
+// rounds halves away from zero in Qt 6, which would move a pointer at -2.5 to -3.
 void MainWindow::mouseMoveEvent(QMouseEvent *event)
 {
-    pointerX = event->pos().x();
-    pointerY = event->pos().y();
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    const QPointF position = event->position();
+#else
+    const QPointF position = event->localPos();
+#endif
+    pointerX = qFloor(position.x() + 0.5);
+    pointerY = qFloor(position.y() + 0.5);
 }
 
 void MainWindow::on_actionSet_triggered()

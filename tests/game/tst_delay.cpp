@@ -59,6 +59,8 @@ void TestDelay::processesPointerMoves_data()
 
     QTest::newRow("whole pixels") << QPointF(123, 45) << QPoint(123, 45);
     QTest::newRow("halves round upward") << QPointF(123.5, -2.5) << QPoint(124, -2);
+    QTest::newRow("negative halves toward zero") << QPointF(-0.5, -11.5) << QPoint(0, -11);
+    QTest::newRow("just below a half") << QPointF(0.4999, -0.5001) << QPoint(0, -1);
     QTest::newRow("nearest") << QPointF(7.4, 8.6) << QPoint(7, 9);
 }
 
@@ -71,8 +73,9 @@ void TestDelay::processesPointerMoves()
     w.frameTimer->stop();
     pointerX = 0;
     pointerY = 0;
-    QCoreApplication::postEvent(&w, new QMouseEvent(QEvent::MouseMove, position, Qt::NoButton,
-                                                    Qt::NoButton, Qt::NoModifier));
+    // The window sits at the screen's origin, so the global position equals the local one.
+    QCoreApplication::postEvent(&w, new QMouseEvent(QEvent::MouseMove, position, position,
+                                                    Qt::NoButton, Qt::NoButton, Qt::NoModifier));
     QCOMPARE(QPoint(pointerX, pointerY), QPoint(0, 0));
 
     MainWindowProbe::delayMs(w, 20);

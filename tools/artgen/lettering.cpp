@@ -60,7 +60,7 @@ void glossyHeart(QPainter &p, QPointF c, double size, double outline, double rot
     p.restore();
 }
 
-QFont pickFont(const QString &family, int weight, bool italic, double pixelSize)
+QFont pickFont(const QString &family, QFont::Weight weight, bool italic, double pixelSize)
 {
     QFont f(family);
     f.setWeight(weight);

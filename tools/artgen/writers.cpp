@@ -7,13 +7,29 @@
 
 namespace artgen {
 
+namespace {
+
+// Every file records a resolution, which QImage takes from the screen's logical DPI: 100 dpi
+// on Qt 5's offscreen platform, 96 on Qt 6's, the desktop's on a real screen. Pinned to the
+// 100 dpi the committed pictures carry, so regenerating gives the same bytes everywhere.
+QImage withFixedResolution(const QImage &image)
+{
+    constexpr int dotsPerMetre = 3937;
+    QImage out = image;
+    out.setDotsPerMeterX(dotsPerMetre);
+    out.setDotsPerMeterY(dotsPerMetre);
+    return out;
+}
+
+} // namespace
+
 QString writePng(const QImage &image, const QString &path)
 {
     QImageWriter w(path, "png");
-    // Qt 5.15 takes 0..100 here and maps it onto zlib's levels; 100 is the strongest.
-    // The pictures are written once and loaded on every start, so size wins.
+    // Qt 5.15 and Qt 6 both take 0..100 here and map it onto zlib's levels; 100 is the
+    // strongest. The pictures are written once and loaded on every start, so size wins.
     w.setCompression(100);
-    if (!w.write(image))
+    if (!w.write(withFixedResolution(image)))
         return path + QStringLiteral(": ") + w.errorString();
     return {};
 }
@@ -24,7 +40,7 @@ QString writeJpeg(const QImage &image, const QString &path, int quality, bool pr
     w.setQuality(quality);
     w.setOptimizedWrite(true);
     w.setProgressiveScanWrite(progressive);
-    if (!w.write(image.convertToFormat(QImage::Format_RGB32)))
+    if (!w.write(withFixedResolution(image.convertToFormat(QImage::Format_RGB32))))
         return path + QStringLiteral(": ") + w.errorString();
     return {};
 }
