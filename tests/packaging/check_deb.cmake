@@ -11,7 +11,6 @@ endif()
 
 include(${CMAKE_CURRENT_LIST_DIR}/packagework.cmake)
 pellmoor_work_folder(deb)
-
 pellmoor_build_deb()
 
 # Debian's tools expect <package>_<version>_<architecture>.deb, the version being the game's.
@@ -46,29 +45,14 @@ if(NOT listing MATCHES "\n-rwxr-xr-x [^\n]* \\./usr/games/Pellmoor\n")
     fail("usr/games/Pellmoor missing or not executable:\n${listing}")
 endif()
 
-set(desktop "${work}/root/usr/share/applications/${APP_ID}.desktop")
-set(metainfo "${work}/root/usr/share/metainfo/${APP_ID}.metainfo.xml")
-foreach(file "${desktop}" "${metainfo}" "${work}/root/usr/share/doc/pellmoor/copyright"
-             "${work}/root/usr/share/doc/pellmoor/changelog.gz"
-             "${work}/root/usr/share/man/man6/Pellmoor.6.gz")
-    if(NOT EXISTS "${file}")
-        fail("missing from the package: ${file}")
-    endif()
-endforeach()
-
-# The menu starts the entry's Exec program from PATH; it must be the packaged one.
-file(STRINGS "${desktop}" exec_lines REGEX "^Exec=")
-string(REGEX REPLACE "^Exec=([^ ]+).*" "\\1" program "${exec_lines}")
-if(NOT EXISTS "${work}/root/usr/games/${program}")
-    fail("the menu entry starts '${program}', which is not in usr/games")
+pellmoor_check_installed("${work}/root/usr" games)
+if(NOT EXISTS "${work}/root/usr/share/doc/pellmoor/copyright")
+    fail("the package has no usr/share/doc/pellmoor/copyright")
 endif()
 
 # Each icon is a PNG of exactly its theme size; the size sits in the IHDR chunk.
 foreach(size ${ICON_SIZES})
     set(icon "${work}/root/usr/share/icons/hicolor/${size}x${size}/apps/${APP_ID}.png")
-    if(NOT EXISTS "${icon}")
-        fail("missing icon ${icon}")
-    endif()
     file(READ "${icon}" signature LIMIT 8 HEX)
     file(READ "${icon}" header OFFSET 16 LIMIT 8 HEX)
     string(SUBSTRING "${header}" 0 8 width_hex)

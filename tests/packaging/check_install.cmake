@@ -15,25 +15,7 @@ if(NOT result EQUAL 0)
     fail("cmake --install failed (exit ${result}):\n${out}${err}")
 endif()
 
-set(desktop "${prefix}/share/applications/${APP_ID}.desktop")
-foreach(file "${desktop}" "${prefix}/share/metainfo/${APP_ID}.metainfo.xml"
-             "${prefix}/share/man/man6/Pellmoor.6.gz" "${prefix}/share/doc/pellmoor/changelog.gz")
-    if(NOT EXISTS "${file}")
-        fail("missing from the install: ${file}")
-    endif()
-endforeach()
-foreach(size ${ICON_SIZES})
-    set(icon "${prefix}/share/icons/hicolor/${size}x${size}/apps/${APP_ID}.png")
-    if(NOT EXISTS "${icon}")
-        fail("missing icon ${icon}")
-    endif()
-endforeach()
-
-file(STRINGS "${desktop}" exec_lines REGEX "^Exec=")
-string(REGEX REPLACE "^Exec=([^ ]+).*" "\\1" program "${exec_lines}")
-if(NOT EXISTS "${prefix}/${BINDIR}/${program}" OR IS_DIRECTORY "${prefix}/${BINDIR}/${program}")
-    fail("the menu entry starts '${program}', which is not in ${prefix}/${BINDIR}")
-endif()
+pellmoor_check_installed("${prefix}" "${BINDIR}")
 
 # Started as a menu starts it: by name from PATH, in the home folder. The game runs until it
 # is closed, so still running when the time is up is the success; exiting or crashing within

@@ -29,3 +29,26 @@ function(pellmoor_build_deb)
     endif()
     set(debs "${debs}" PARENT_SCOPE)
 endfunction()
+
+# Checks what menus, software centres and man look for in an installed tree (`usr`, a prefix):
+# the menu entry, the metadata, the manual page, the change log and the icons, and that the menu
+# entry's program is in `bindir` below it, where PATH finds it. Sets `program` to that name.
+function(pellmoor_check_installed usr bindir)
+    set(desktop "${usr}/share/applications/${APP_ID}.desktop")
+    set(files "${desktop}" "${usr}/share/metainfo/${APP_ID}.metainfo.xml"
+              "${usr}/share/man/man6/Pellmoor.6.gz" "${usr}/share/doc/pellmoor/changelog.gz")
+    foreach(size ${ICON_SIZES})
+        list(APPEND files "${usr}/share/icons/hicolor/${size}x${size}/apps/${APP_ID}.png")
+    endforeach()
+    foreach(file ${files})
+        if(NOT EXISTS "${file}")
+            fail("missing from the installed files: ${file}")
+        endif()
+    endforeach()
+    file(STRINGS "${desktop}" exec_lines REGEX "^Exec=")
+    string(REGEX REPLACE "^Exec=([^ ]+).*" "\\1" program "${exec_lines}")
+    if(NOT EXISTS "${usr}/${bindir}/${program}" OR IS_DIRECTORY "${usr}/${bindir}/${program}")
+        fail("the menu entry starts '${program}', which is not in ${usr}/${bindir}")
+    endif()
+    set(program "${program}" PARENT_SCOPE)
+endfunction()
