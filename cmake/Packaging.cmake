@@ -34,12 +34,6 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-wqy-microhei | fonts-noto-cjk, fonts-not
 
 include(CPack)
 
-# Debian links its programs with full RELRO: the relocations are resolved at start and the
-# table they live in is then made read-only.
-if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang" AND UNIX AND NOT APPLE)
-    target_link_options(Pellmoor PRIVATE LINKER:-z,relro LINKER:-z,now)
-endif()
-
 # The screenshots of the README and the metadata come from the real game: scripts/screenshots
 # builds this driver on demand and runs it under Xvfb.
 add_executable(pellmoor_screenshots EXCLUDE_FROM_ALL packaging/screenshots/screenshots.cpp)

@@ -184,10 +184,10 @@ QString ScoreStore::unusableReason() const
     const fs::path where(QFile::encodeName(path).toStdString());
     std::error_code error;
     const fs::file_status own = fs::symlink_status(where, error);
-    if (error && own.type() != fs::file_type::not_found)
-        return QString::fromStdString(error.message());
     if (own.type() == fs::file_type::not_found)
         return {};
+    if (error)
+        return QString::fromStdString(error.message());
     const fs::file_status target = fs::status(where, error);
     switch (target.type()) {
     case fs::file_type::regular:
@@ -219,16 +219,12 @@ bool ScoreStore::keepAside(const Stored &stored)
         if (QFileInfo::exists(name) || QFileInfo(name).isSymLink())
             continue;
         QFile copy(name);
-        if (!copy.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        const bool opened = copy.open(QIODevice::WriteOnly | QIODevice::NewOnly);
+        if (!opened || copy.write(stored.bytes) != stored.bytes.size() || !copy.flush()) {
             problem = QStringLiteral("the old file cannot be kept aside as %1: %2")
                           .arg(nativePath(name), copy.errorString());
-            return false;
-        }
-        if (copy.write(stored.bytes) != stored.bytes.size() || !copy.flush()) {
-            problem = QStringLiteral("the old file cannot be kept aside as %1: %2")
-                          .arg(nativePath(name), copy.errorString());
-            copy.close();
-            copy.remove();
+            if (opened)
+                copy.remove();
             return false;
         }
         keptAsideAs = name;

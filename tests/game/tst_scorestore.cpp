@@ -276,11 +276,9 @@ void TestScoreStore::unwritableUntilTheFolderIsFreed()
 
 int main(int argc, char *argv[])
 {
-    if (argc == 4 && qstrcmp(argv[1], "--add-rounds") == 0) {
-        QCoreApplication app(argc, argv);
-        return addRoundsAsAGame(QByteArray(argv[2]).toInt(), QByteArray(argv[3]).toInt());
-    }
     QCoreApplication app(argc, argv);
+    if (argc == 4 && qstrcmp(argv[1], "--add-rounds") == 0)
+        return addRoundsAsAGame(QByteArray(argv[2]).toInt(), QByteArray(argv[3]).toInt());
     TestScoreStore test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);
