@@ -23,20 +23,18 @@ ScoreFileText::ScoreFileText(const QByteArray &bytes) : bytes(bytes)
 // by reading the result back through QSettings before it writes it.
 void ScoreFileText::scan()
 {
-    if (bytes.startsWith("\xef\xbb\xbf"))
-        bodyStart = 3;
 #ifdef Q_OS_WIN
     lineEnd = "\r\n";
 #else
     lineEnd = "\n";
 #endif
-    const int firstNewline = bytes.indexOf('\n', bodyStart);
+    const int firstNewline = bytes.indexOf('\n');
     if (firstNewline > 0)
         lineEnd = bytes.at(firstNewline - 1) == '\r' ? "\r\n" : "\n";
 
     bool topLevel = true;
     bool continued = false;
-    int pos = bodyStart;
+    int pos = 0;
     while (pos < bytes.size()) {
         int newline = bytes.indexOf('\n', pos);
         const bool lastLine = newline < 0;
@@ -102,6 +100,6 @@ QByteArray ScoreFileText::withTotal(int total) const
     if (afterGeneral >= 0)
         result.insert(afterGeneral, generalEndsFile ? lineEnd + line : line);
     else
-        result.insert(bodyStart, "[General]" + lineEnd + line);
+        result.insert(0, "[General]" + lineEnd + line);
     return result;
 }

@@ -32,8 +32,7 @@ private:
     void scan();
 
     QByteArray bytes;
-    // Where the text begins after a byte order mark, and the line ending it uses.
-    int bodyStart = 0;
+    // The line ending the text uses.
     QByteArray lineEnd;
     // The values of the top-level YOU_LOVE lines, blanks around them excluded.
     QVector<Span> totals;

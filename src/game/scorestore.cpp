@@ -415,8 +415,9 @@ ScoreStore::Stored ScoreStore::readStored() const
     const QVariant value = stored.parsed.values.value(totalKey);
     // Qt 6 reads a value up to a NUL byte and Qt 5 past it: neither is what the file holds.
     if (raw.contains('\0'))
-        stored.unreadable = QStringLiteral("it holds \"%1\", not a whole number the game can count")
-                                .arg(quoted(QString::fromUtf8(raw.trimmed())));
+        stored.unreadable =
+            QStringLiteral("it holds \"%1\", not a whole number the game can count")
+                .arg(quoted(QString::fromUtf8(raw.trimmed().constData(), raw.trimmed().size())));
     else if (value.isValid() && !toTotal(value, stored.total))
         stored.unreadable = QStringLiteral("it holds \"%1\", not a whole number the game can count")
                                 .arg(quoted(value.toStringList().join(QStringLiteral(", "))));
@@ -484,17 +485,21 @@ QString ScoreStore::unusableReason() const
     }
 }
 
-// QLockFile says only that it could not make its file; making one ourselves gives the reason.
+// QLockFile says only that it could not make its file; making and writing one ourselves gives
+// the reason: the folder cannot be written, or the disk is full.
 QString ScoreStore::lockFailure() const
 {
     QFile probe(where(QStringLiteral(".probe")));
-    QString reason = QStringLiteral("no lock can be made");
     if (!probe.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        reason = probe.errorString();
-    else
-        probe.remove();
-    return QStringLiteral("the folder %1 cannot be written (%2)")
-        .arg(shortened(shownFolder), reason);
+        return QStringLiteral("the folder %1 cannot be written (%2)")
+            .arg(shortened(shownFolder), probe.errorString());
+    const QByteArray block(4096, '\n');
+    const bool written = probe.write(block) == block.size() && probe.flush();
+    const QString reason = probe.errorString();
+    // Closing a file whose buffer the disk refused fails again; the name removes it all the same.
+    probe.close();
+    QFile::remove(probe.fileName());
+    return written ? QStringLiteral("no lock can be made beside it") : reason;
 }
 
 // Keeps the file with the unreadable value under a name of its own, never over an earlier one.
@@ -511,8 +516,10 @@ bool ScoreStore::keepAside(const Stored &stored)
         if (!opened || copy.write(stored.bytes) != stored.bytes.size() || !copy.flush()) {
             problem = QStringLiteral("the old file cannot be kept aside as %1: %2")
                           .arg(shown(numbered), copy.errorString());
-            if (opened)
-                copy.remove();
+            if (opened) {
+                copy.close();
+                QFile::remove(name);
+            }
             return false;
         }
         keptAsideAs = shownPath + numbered;
@@ -586,7 +593,7 @@ bool ScoreStore::replaceFile(const QByteArray &contents, bool &worthRetrying)
     temporary.close();
     if (!written) {
         problem = reason;
-        temporary.remove();
+        QFile::remove(temporary.fileName());
         return false;
     }
     fs::rename(toFs(temporary.fileName()), target, error);
@@ -595,7 +602,7 @@ bool ScoreStore::replaceFile(const QByteArray &contents, bool &worthRetrying)
         busyReason = QStringLiteral("the file cannot be replaced (%1)").arg(systemWords(error));
         problem = busyReason;
         worthRetrying = true;
-        temporary.remove();
+        QFile::remove(temporary.fileName());
         return false;
     }
     return true;
