@@ -288,9 +288,10 @@ int ScoreStore::addRound(int count, const Wait &wait)
 
 QString ScoreStore::saveBeforeClosing(const Wait &wait)
 {
-    if (roundsUnsaved == 0 || saving)
+    if (roundsUnsaved == 0)
         return QString();
-    save(wait);
+    if (!saving)
+        save(wait);
     if (roundsUnsaved == 0)
         return QString();
     const QString rounds = roundsUnsaved == 1 ? QStringLiteral("1 round")
