@@ -15,7 +15,10 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -123,6 +126,21 @@ QStringList workingFolderEntries()
     return names;
 }
 
+// An immutable file cannot be replaced, as a file another program has open cannot be on
+// Windows. Only root may set the flag, and only on some file systems.
+bool setImmutable(const QString &name, bool immutable)
+{
+    const int fd = ::open(QFile::encodeName(name).constData(), O_RDONLY);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = immutable ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+    done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    ::close(fd);
+    return done;
+}
+
 // A small file system of our own that can be filled; only root may mount one.
 class SmallDisk
 {
@@ -167,6 +185,7 @@ private slots:
     void fullDisk();
     void lockHeldByAnotherProgram_data();
     void lockHeldByAnotherProgram();
+    void fileThatCannotBeReplacedForAWhile();
     void lastChanceAtClosing();
 };
 
@@ -630,6 +649,41 @@ void TestScoreStore::lockHeldByAnotherProgram()
     QCOMPARE(store.notice(), QString());
     QCOMPARE(readFile(name), QByteArray("[General]\nYOU_LOVE=25\n"));
     QCOMPARE(folderEntries(folder.path()), QStringList{"MyScore"});
+}
+
+// A score file that cannot be replaced for a moment is tried again between short waits, within
+// the same bound as a held lock; past it the round waits for the next one with the system's
+// reason, and the old total stays whole.
+void TestScoreStore::fileThatCannotBeReplacedForAWhile()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString name = folder.filePath("MyScore");
+    QVERIFY(writeFile(name, "[General]\nYOU_LOVE=10\n"));
+    if (!setImmutable(name, true))
+        QSKIP("making a file immutable needs root and a file system that has the flag");
+    const auto mutableAgain = qScopeGuard([&name] { setImmutable(name, false); });
+
+    int waits = 0;
+    ScoreStore store(name);
+    QCOMPARE(store.readTotal(), 10);
+    QCOMPARE(store.addRound(5,
+                            [&](int ms) {
+                                ++waits;
+                                return ScoreStore::sleep(ms);
+                            }),
+             15);
+    QVERIFY2(waits > 10, qPrintable(QString::number(waits)));
+    QVERIFY2(store.notice().startsWith("Your love total cannot be kept in " + name +
+                                       ": the file cannot be replaced (Operation not permitted)."),
+             qPrintable(store.notice()));
+    QCOMPARE(readFile(name), QByteArray("[General]\nYOU_LOVE=10\n"));
+    QCOMPARE(folderEntries(folder.path()), QStringList{"MyScore"});
+
+    QVERIFY(setImmutable(name, false));
+    QCOMPARE(store.addRound(5), 20);
+    QCOMPARE(store.notice(), QString());
+    QCOMPARE(readFile(name), QByteArray("[General]\nYOU_LOVE=20\n"));
 }
 
 // At closing the rounds counted only in memory are saved when the file can be written again;
