@@ -74,14 +74,17 @@ QString quoted(QString text)
     return text;
 }
 
-// The middle of a long path gives way to an ellipsis; its beginning and the file name stay.
-QString shortened(const QString &path)
+// The middle of a long path gives way to an ellipsis; its beginning stays, and so does the
+// file name at its end.
+QString shortened(const QString &path, bool keepName = true)
 {
     const QString native = QDir::toNativeSeparators(path);
     if (native.size() <= longestShownPath)
         return native;
-    const int lastSeparator = native.lastIndexOf(QDir::separator());
-    int tail = qMax(longestShownPath * 2 / 3, int(native.size()) - lastSeparator);
+    const int nameLength = native.size() - native.lastIndexOf(QDir::separator());
+    int tail = longestShownPath * 2 / 3;
+    if (keepName)
+        tail = qMax(tail, nameLength);
     int head = qMax(16, longestShownPath - tail - 1);
     if (head + 1 + tail >= native.size())
         return native;
@@ -435,7 +438,8 @@ QString ScoreStore::folderProblem()
             return QString();
         // Once a folder of the same name is back, the file is kept there.
         if (!folderNameExact)
-            return QStringLiteral("the folder %1 no longer exists").arg(shortened(shownFolder));
+            return QStringLiteral("the folder %1 no longer exists")
+                .arg(shortened(shownFolder, false));
         openedIn = shownFolder + QLatin1Char('/');
     }
     std::error_code error;
@@ -443,10 +447,10 @@ QString ScoreStore::folderProblem()
     if (status.type() == fs::file_type::directory)
         return QString();
     if (status.type() == fs::file_type::not_found)
-        return QStringLiteral("the folder %1 no longer exists").arg(shortened(shownFolder));
+        return QStringLiteral("the folder %1 no longer exists").arg(shortened(shownFolder, false));
     if (error)
         return systemWords(error);
-    return QStringLiteral("%1 is not a folder").arg(shortened(shownFolder));
+    return QStringLiteral("%1 is not a folder").arg(shortened(shownFolder, false));
 }
 
 // Anything but a regular file, or a link to one, is never read or written: reading a named
@@ -493,7 +497,7 @@ QString ScoreStore::lockFailure() const
     QFile probe(where(QStringLiteral(".probe")));
     if (!probe.open(QIODevice::WriteOnly | QIODevice::NewOnly))
         return QStringLiteral("the folder %1 cannot be written (%2)")
-            .arg(shortened(shownFolder), probe.errorString());
+            .arg(shortened(shownFolder, false), probe.errorString());
     const QByteArray block(4096, '\n');
     const bool written = probe.write(block) == block.size() && probe.flush();
     const QString reason = probe.errorString();
@@ -577,7 +581,7 @@ bool ScoreStore::replaceFile(const QByteArray &contents, bool &worthRetrying)
     }
     if (!opened) {
         problem = QStringLiteral("the folder %1 cannot be written (%2)")
-                      .arg(shortened(shownFolder), temporary.errorString());
+                      .arg(shortened(shownFolder, false), temporary.errorString());
         return false;
     }
     if (QFile::exists(replaced))

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QLockFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -182,6 +183,8 @@ private slots:
     void folderNamedInAnyBytes();
     void deepFolder();
     void removedFolder();
+    void longPathInTheNotice_data();
+    void longPathInTheNotice();
     void fullDisk();
     void lockHeldByAnotherProgram_data();
     void lockHeldByAnotherProgram();
@@ -548,6 +551,50 @@ void TestScoreStore::removedFolder()
     QCOMPARE(store.addRound(5), 9);
     QCOMPARE(store.notice(), QString());
     QCOMPARE(storedTotal(folder), QVariant(QStringLiteral("9")));
+}
+
+void TestScoreStore::longPathInTheNotice_data()
+{
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<QString>("reason");
+
+    const QString folder = QRegularExpression::escape(QDir::tempPath() + "/pellmoor-gone");
+    QTest::newRow("3,000 characters")
+        << QString(200, 'd') << 3000 << "the folder " + folder + "[^ ]*…d+ no longer exists";
+    // Characters outside the BMP, 8,000 bytes: an ellipsis never splits one.
+    QTest::newRow("4,000 characters of emoji")
+        << QString::fromUtf8("💗").repeated(50) << 4000 << "File name too long";
+}
+
+// A very long path keeps the notice to a few lines: its middle gives way to an ellipsis, its
+// beginning, the file name and the reason stay whole.
+void TestScoreStore::longPathInTheNotice()
+{
+    QFETCH(QString, step);
+    QFETCH(int, length);
+    QFETCH(QString, reason);
+
+    QString folder = QDir::tempPath() + "/pellmoor-gone";
+    while (folder.size() < length)
+        folder += '/' + step;
+    ScoreStore store(folder + "/MyScore");
+    QCOMPARE(store.addRound(1), 1);
+    const QString notice = store.notice();
+    QVERIFY2(notice.size() < 400, qPrintable(notice));
+    const QRegularExpression expected(
+        "^Your love total cannot be kept in " +
+        QRegularExpression::escape(QDir::tempPath() + "/pellmoor-gone") +
+        "[^ ]*…[^ ]*/MyScore: " + reason +
+        "\\. The game goes on counting your rounds and saves them all at a round's end as soon "
+        "as the file can be written\\.$");
+    QVERIFY2(expected.match(notice).hasMatch(), qPrintable(notice));
+    for (int i = 0; i < notice.size(); ++i) {
+        if (notice.at(i).isHighSurrogate())
+            QVERIFY(i + 1 < notice.size() && notice.at(++i).isLowSurrogate());
+        else
+            QVERIFY(!notice.at(i).isLowSurrogate());
+    }
 }
 
 // A full disk: the old total stays whole, the notice names the system's reason, and once there is
