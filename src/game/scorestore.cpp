@@ -297,11 +297,12 @@ QString ScoreStore::saveBeforeClosing(const Wait &wait)
         save(wait);
     if (roundsUnsaved == 0)
         return QString();
-    const QString rounds = roundsUnsaved == 1 ? QStringLiteral("1 round")
-                                              : QStringLiteral("%1 rounds").arg(roundsUnsaved);
-    return QStringLiteral("closing without saving %1 (%2 love), which are lost: the love total "
-                          "cannot be kept in %3: %4.")
-        .arg(rounds, QString::number(unsaved), shown(), problem);
+    const QString rounds =
+        roundsUnsaved == 1
+            ? QStringLiteral("1 round (%1 love), which is lost")
+            : QStringLiteral("%1 rounds (%2 love), which are lost").arg(roundsUnsaved);
+    return QStringLiteral("closing without saving %1: the love total cannot be kept in %2: %3.")
+        .arg(rounds.arg(unsaved), shown(), problem);
 }
 
 QString ScoreStore::notice() const

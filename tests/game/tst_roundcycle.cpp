@@ -714,7 +714,7 @@ void TestRoundCycle::lastChanceAtClosing()
         QVERIFY(QFileInfo("MyScore").isDir());
         QCOMPARE(standardError.text(),
                  told +
-                     "Pellmoor: closing without saving 1 round (21 love), which are lost: the "
+                     "Pellmoor: closing without saving 1 round (21 love), which is lost: the "
                      "love total cannot be kept in " +
                      path + ": it is a folder, not a file.\n");
     }
