@@ -25,6 +25,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
+#ifdef Q_OS_WIN
+#include <io.h>
+#endif
 
 namespace fs = std::filesystem;
 
@@ -189,6 +192,18 @@ QByteArray rewrittenBySettings(const QByteArray &bytes, int total)
     }
     QFile written(copy.fileName());
     return written.open(QIODevice::ReadOnly) ? written.readAll() : QByteArray();
+}
+
+bool syncToDisk(int handle)
+{
+#if defined(Q_OS_UNIX)
+    return ::fsync(handle) == 0;
+#elif defined(Q_OS_WIN)
+    return ::_commit(handle) == 0;
+#else
+    Q_UNUSED(handle);
+    return true;
+#endif
 }
 
 // The working directory was removed under the running game.
@@ -589,13 +604,11 @@ bool ScoreStore::replaceFile(const QByteArray &contents, bool &worthRetrying)
         temporary.setPermissions(QFile::permissions(replaced));
     bool written = temporary.write(contents) == contents.size() && temporary.flush();
     QString reason = temporary.errorString();
-#ifdef Q_OS_UNIX
     // On the disk before it replaces the old total.
-    if (written && ::fsync(temporary.handle()) != 0) {
+    if (written && !syncToDisk(temporary.handle())) {
         written = false;
         reason = systemWords(errno);
     }
-#endif
     temporary.close();
     if (!written) {
         problem = reason;
