@@ -47,6 +47,12 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWi
 
 MainWindow::~MainWindow()
 {
+    // Rounds counted only in memory get a last chance; what is lost even so is said.
+    const QString lost = scoreStore->saveBeforeClosing();
+    if (!lost.isEmpty()) {
+        std::fprintf(stderr, "Pellmoor: %s\n", lost.toLocal8Bit().constData());
+        std::fflush(stderr);
+    }
     delete ui;
 }
 
