@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QTimer>
 #include <QtMath>
 
@@ -18,6 +19,9 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWi
 {
     setWindowFlags(Qt::FramelessWindowHint);
     ui->setupUi(this);
+    // The form marks the window modal, but a main window has nothing to be modal to: window
+    // managers would float it at the form's size and keep the settings dialog behind it.
+    setWindowModality(Qt::NonModal);
     setStyleSheet("#MainWindow { background-image: url(:/Background/praedestinatio.jpg);}");
     ui->mainToolBar->setWindowFlag(Qt::WindowStaysOnTopHint, true);
     ui->widget->hide();
@@ -72,9 +76,13 @@ void MainWindow::mouseMoveEvent(QMouseEvent *event)
     pointerY = qFloor(position.y() + 0.5);
 }
 
+// Showing an open dialog changes nothing, and one that went behind the game would stay
+// there: Set also brings it to the front and gives it the keyboard.
 void MainWindow::on_actionSet_triggered()
 {
     settingsWindow->show();
+    settingsWindow->raise();
+    settingsWindow->activateWindow();
 }
 
 void MainWindow::Update_Settings()
@@ -89,6 +97,60 @@ void MainWindow::Update_Settings()
     currentFrameRate = settingsWindow->frameRate;
 }
 
+namespace {
+
+constexpr QChar breakMark(0x200B);
+
+// A path has no space to wrap at, so a word too wide for a line also breaks after a folder
+// separator and, where still too wide, every few letters: no line of the notice runs past its
+// right edge. Only such words get the invisible break marks.
+QString wrappable(const QString &text, const QFontMetrics &metrics, int lineWidth)
+{
+    constexpr int longestRun = 24;
+    const QStringList words = text.split(' ');
+    QStringList shown;
+    for (const QString &word : words) {
+        if (metrics.horizontalAdvance(word) <= lineWidth) {
+            shown << word;
+            continue;
+        }
+        QString marked;
+        int run = 0;
+        for (int i = 0; i < word.size(); ++i) {
+            const QChar c = word.at(i);
+            marked += c;
+            ++run;
+            const bool inPair = c.isHighSurrogate() && i + 1 < word.size();
+            if (!inPair && i + 1 < word.size() && (c == '/' || c == '\\' || run >= longestRun)) {
+                marked += breakMark;
+                run = 0;
+            }
+        }
+        shown << marked;
+    }
+    return shown.join(' ');
+}
+
+// Gives the notice the size its text needs, as wide as a short text or as the screen allows,
+// and holds it there: a word-wrapped label left to the layout is squeezed to a line or less as
+// soon as the congratulation or the Love picture claims the middle of the window.
+void fitNotice(QLabel *notice, const QString &text)
+{
+    constexpr int widest = 900;
+    constexpr int narrowest = 560;
+    notice->ensurePolished();
+    const QFontMetrics metrics = notice->fontMetrics();
+    const int frame = notice->width() - notice->contentsRect().width();
+    const int screenWidth = notice->screen()->availableGeometry().width() - 40;
+    const int most = qMax(qMin(widest, screenWidth), frame + 1);
+    const int oneLine = metrics.horizontalAdvance(text) + frame + 1;
+    const int width = qBound(qMin(narrowest, most), oneLine, most);
+    notice->setText(wrappable(text, metrics, width - frame));
+    notice->setFixedSize(width, notice->heightForWidth(width));
+}
+
+} // namespace
+
 // Shown over the top of the game without taking the keyboard or the pointer from the round,
 // and written once to standard error for a player who started the game from a terminal.
 void MainWindow::showStoreNotice()
@@ -100,8 +162,6 @@ void MainWindow::showStoreNotice()
         storeNotice = new QLabel(ui->centralWidget);
         storeNotice->setObjectName("storeNotice");
         storeNotice->setWordWrap(true);
-        storeNotice->setMinimumWidth(560);
-        storeNotice->setMaximumWidth(900);
         storeNotice->setFocusPolicy(Qt::NoFocus);
         storeNotice->setAttribute(Qt::WA_TransparentForMouseEvents);
         storeNotice->setStyleSheet(
@@ -109,10 +169,10 @@ void MainWindow::showStoreNotice()
             " border: 2px solid rgb(255, 16, 120); border-radius: 8px; padding: 10px 16px; }");
         ui->gridLayout->addWidget(storeNotice, 0, 0, Qt::AlignHCenter | Qt::AlignTop);
     }
-    if (storeNotice->text() != text && !text.isEmpty()) {
+    if (QString(storeNotice->text()).remove(breakMark) != text && !text.isEmpty()) {
         std::fprintf(stderr, "Pellmoor: %s\n", text.toLocal8Bit().constData());
         std::fflush(stderr);
     }
-    storeNotice->setText(text);
+    fitNotice(storeNotice, text);
     storeNotice->setVisible(!text.isEmpty());
 }
