@@ -80,8 +80,10 @@ void MainWindow::mouseMoveEvent(QMouseEvent *event)
 // there: Set also brings it to the front and gives it the keyboard.
 void MainWindow::on_actionSet_triggered()
 {
+    const bool open = settingsWindow->isVisible();
     settingsWindow->show();
-    settingsWindow->raise();
+    if (open)
+        settingsWindow->raise();
     settingsWindow->activateWindow();
 }
 

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -230,6 +231,20 @@ void TstMainWindow::windowWhenShown()
     QVERIFY(!w.settingsWindow->isVisible());
     QVERIFY(w.isEnabled());
     QCOMPARE(QGuiApplication::modalWindow(), nullptr);
+
+    // On X11 the window manager reads modality from the window's state: a modal main window
+    // is floated at the form's size, with the settings dialog stuck behind it.
+    if (QGuiApplication::platformName() == "xcb") {
+        const QString xprop = QStandardPaths::findExecutable("xprop");
+        if (xprop.isEmpty())
+            QSKIP("xprop (Debian: x11-utils) is needed to read the window's state on X11");
+        QProcess state;
+        state.start(xprop, {"-id", QString::number(w.winId()), "_NET_WM_STATE"});
+        QVERIFY(state.waitForFinished(20000));
+        const QString atoms = QString::fromLatin1(state.readAllStandardOutput());
+        QVERIFY2(atoms.contains("_NET_WM_STATE_MAXIMIZED_VERT"), qPrintable(atoms));
+        QVERIFY2(!atoms.contains("_NET_WM_STATE_MODAL"), qPrintable(atoms));
+    }
 }
 
 void TstMainWindow::emojiPictures()
