@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTimer>
 #include <QtMath>
@@ -103,34 +104,40 @@ namespace {
 
 constexpr QChar breakMark(0x200B);
 
-// A path has no space to wrap at, so a word too wide for a line also breaks after a folder
-// separator and, where still too wide, every few letters: no line of the notice runs past its
-// right edge. Only such words get the invisible break marks.
+// Break marks every few letters, never inside a surrogate pair.
+QString breakEvery(const QString &run, int letters)
+{
+    QString marked;
+    int count = 0;
+    for (int i = 0; i < run.size(); ++i) {
+        marked += run.at(i);
+        const bool inPair = run.at(i).isHighSurrogate();
+        if (++count >= letters && !inPair && i + 1 < run.size()) {
+            marked += breakMark;
+            count = 0;
+        }
+    }
+    return marked;
+}
+
+// A path has no space to wrap at, so a word too wide for a line also breaks after its folder
+// separators and, where a part is still too wide, every few letters: no line of the notice runs
+// past its right edge. Words that fit are left as they are.
 QString wrappable(const QString &text, const QFontMetrics &metrics, int lineWidth)
 {
-    constexpr int longestRun = 24;
-    const QStringList words = text.split(' ');
-    QStringList shown;
-    for (const QString &word : words) {
-        if (metrics.horizontalAdvance(word) <= lineWidth) {
-            shown << word;
+    static const QRegularExpression afterSeparator(QStringLiteral("(?<=[/\\\\])"));
+    QStringList words = text.split(' ');
+    for (QString &word : words) {
+        if (metrics.horizontalAdvance(word) <= lineWidth)
             continue;
+        QStringList parts = word.split(afterSeparator, Qt::SkipEmptyParts);
+        for (QString &part : parts) {
+            if (metrics.horizontalAdvance(part) > lineWidth)
+                part = breakEvery(part, 24);
         }
-        QString marked;
-        int run = 0;
-        for (int i = 0; i < word.size(); ++i) {
-            const QChar c = word.at(i);
-            marked += c;
-            ++run;
-            const bool inPair = c.isHighSurrogate() && i + 1 < word.size();
-            if (!inPair && i + 1 < word.size() && (c == '/' || c == '\\' || run >= longestRun)) {
-                marked += breakMark;
-                run = 0;
-            }
-        }
-        shown << marked;
+        word = parts.join(breakMark);
     }
-    return shown.join(' ');
+    return words.join(' ');
 }
 
 // Gives the notice the size its text needs, as wide as a short text or as the screen allows,

@@ -87,13 +87,14 @@ private:
 class UnwritableStoreFolder
 {
 public:
-    // depth folders of 200 letters each lie between the temporary folder and the score file,
-    // so that the notice quotes a path far wider than any screen, with no space to wrap at.
-    explicit UnwritableStoreFolder(int depth) : previous(QDir::currentPath())
+    // depth folders with names of the given length lie between the temporary folder and the
+    // score file, so that the notice quotes a path far wider than any screen, with no space to
+    // wrap at.
+    UnwritableStoreFolder(int depth, int nameLength) : previous(QDir::currentPath())
     {
         QString path = dir.path();
         for (int i = 0; i < depth; ++i)
-            path += '/' + QString(200, QChar('a' + i));
+            path += '/' + QString(nameLength, QChar('a' + i % 26));
         entered = dir.isValid() && QDir().mkpath(path + "/MyScore") && QDir::setCurrent(path);
     }
     ~UnwritableStoreFolder() { QDir::setCurrent(previous); }
@@ -460,12 +461,14 @@ void TstMainWindow::storeNoticeKeepsItsHeight_data()
 {
     QTest::addColumn<int>("roundCount");
     QTest::addColumn<int>("depth");
+    QTest::addColumn<int>("nameLength");
 
     // A total above 90 after the round shows the Love picture instead, at 666 x 500.
-    QTest::newRow("congratulation") << 21 << 0;
-    QTest::newRow("Love picture") << 100 << 0;
+    QTest::newRow("congratulation") << 21 << 0 << 0;
+    QTest::newRow("Love picture") << 100 << 0 << 0;
+    QTest::newRow("congratulation, path of 40 short folders") << 21 << 40 << 12;
     // Each folder name alone is wider than the notice.
-    QTest::newRow("congratulation, path of 600 characters") << 21 << 3;
+    QTest::newRow("congratulation, path of 3 long folders") << 21 << 3 << 200;
 }
 
 // The notice first appears at a round end whose save failed, just as the congratulation or
@@ -474,8 +477,9 @@ void TstMainWindow::storeNoticeKeepsItsHeight()
 {
     QFETCH(int, roundCount);
     QFETCH(int, depth);
+    QFETCH(int, nameLength);
 
-    UnwritableStoreFolder folder(depth);
+    UnwritableStoreFolder folder(depth, nameLength);
     QVERIFY(folder.entered);
     MainWindow w;
     w.frameTimer->stop();
