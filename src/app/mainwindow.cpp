@@ -6,6 +6,7 @@
 #include "seting_windows.h"
 #include "ui_mainwindow.h"
 
+#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
@@ -81,10 +82,16 @@ void MainWindow::mouseMoveEvent(QMouseEvent *event)
 // there: Set also brings it to the front and gives it the keyboard.
 void MainWindow::on_actionSet_triggered()
 {
-    const bool open = settingsWindow->isVisible();
+    const bool alreadyOpen = settingsWindow->isVisible();
     settingsWindow->show();
-    if (open)
+    if (alreadyOpen)
         settingsWindow->raise();
+#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
+    // Qt 5 cannot ask a Wayland compositor for the keyboard and warns at every try; there the
+    // compositor keeps the dialog above the game anyway.
+    if (QGuiApplication::platformName() == QLatin1String("wayland"))
+        return;
+#endif
     settingsWindow->activateWindow();
 }
 
@@ -150,7 +157,8 @@ void fitNotice(QLabel *notice, const QString &text)
     notice->ensurePolished();
     const QFontMetrics metrics = notice->fontMetrics();
     const int frame = notice->width() - notice->contentsRect().width();
-    const int screenWidth = notice->screen()->availableGeometry().width() - 40;
+    const QScreen *screen = notice->screen();
+    const int screenWidth = screen ? screen->availableGeometry().width() - 40 : widest;
     const int most = qMax(qMin(widest, screenWidth), frame + 1);
     const int oneLine = metrics.horizontalAdvance(text) + frame + 1;
     const int width = qBound(qMin(narrowest, most), oneLine, most);
