@@ -3,7 +3,11 @@
 // display, GPU or input device. The compositor's own account of its scene says where it put the
 // window, and its screenshot shows what a player would see there.
 #include "mainwindow.h"
+#include "mainwindowprobe.h"
+#include "ui_mainwindow.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLibraryInfo>
@@ -15,6 +19,7 @@
 #include <QTimer>
 
 #include <csignal>
+#include <cstdio>
 #include <sys/prctl.h>
 
 namespace {
@@ -110,6 +115,39 @@ double differingShare(const QImage &a, const QImage &b)
     return double(differing) / (qint64(left.width()) * left.height());
 }
 
+// The other half of the round test, run by the test in a process of its own as a client of the
+// compositor: a round's frames on a real Wayland surface, then the Close button. Its exit
+// status is the event loop's result; it reports what moved on standard output.
+int playRound(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    MainWindow w;
+    w.show();
+    if (!QTest::qWaitForWindowExposed(&w, startTimeoutMs))
+        return 3;
+    for (int i = 0; i < 3; ++i)
+        MainWindowProbe::start(w);
+    const QPoint from(w.emojis.first().x, w.emojis.first().y);
+    int frames = 0;
+    QObject::connect(w.frameTimer, &QTimer::timeout, [&frames] { ++frames; });
+    // A hundred frames at the frame timer's own pace, then Close, as a player would press it.
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (frames < 100)
+            return;
+        closer.stop();
+        if (w.emojis.isEmpty())
+            return QCoreApplication::exit(4);
+        std::printf("%d frames, %d emojis, the first moved from %d,%d to %d,%d\n", frames,
+                    int(w.emojis.size()), from.x(), from.y(), w.emojis.first().label->x(),
+                    w.emojis.first().label->y());
+        std::fflush(stdout);
+        w.ui->actionClose->trigger();
+    });
+    closer.start(50);
+    return QApplication::exec();
+}
+
 QString pluginsPath()
 {
 #if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
@@ -129,6 +167,7 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void nativeWindow();
+    void roundOnCompositor();
 
 private:
     QString tool(const QString &name);
@@ -325,5 +364,43 @@ void TstWayland::nativeWindow()
     QCOMPARE(QString::fromLocal8Bit(game.readAllStandardError()), QString());
 }
 
-QTEST_MAIN(TstWayland)
+// The game's frames run on a Wayland surface: emojis move as in any round, and Close ends the
+// event loop with 0 there too.
+void TstWayland::roundOnCompositor()
+{
+    ChildProcess round;
+    QProcessEnvironment environment = clientEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "wayland");
+    if (environment.contains("ASAN_OPTIONS"))
+        environment.insert("ASAN_OPTIONS",
+                           environment.value("ASAN_OPTIONS") + ":fast_unwind_on_malloc=0");
+    round.setProcessEnvironment(environment);
+    round.setWorkingDirectory(work.path());
+    round.start(QCoreApplication::applicationFilePath(), {"--play-round"});
+    QVERIFY2(round.waitForStarted(startTimeoutMs), qPrintable(round.errorString()));
+    QVERIFY2(round.waitForFinished(startTimeoutMs), "the round did not end");
+    const QString report = QString::fromLocal8Bit(round.readAllStandardOutput());
+    QCOMPARE(QString::fromLocal8Bit(round.readAllStandardError()), QString());
+    QCOMPARE(round.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(round.exitCode(), 0);
+
+    static const QRegularExpression line(
+        "^(\\d+) frames, (\\d+) emojis, the first moved from (\\d+),(\\d+) to (\\d+),(\\d+)\n$");
+    const QRegularExpressionMatch match = line.match(report);
+    QVERIFY2(match.hasMatch(), qPrintable(report));
+    QVERIFY(match.captured(1).toInt() >= 100);
+    QVERIFY(match.captured(2).toInt() >= 3);
+    QVERIFY2(match.captured(3) != match.captured(5) || match.captured(4) != match.captured(6),
+             qPrintable(report));
+}
+
+int main(int argc, char **argv)
+{
+    if (argc > 1 && qstrcmp(argv[argc - 1], "--play-round") == 0)
+        return playRound(argc - 1, argv);
+    QApplication app(argc, argv);
+    TstWayland test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_wayland.moc"
