@@ -129,10 +129,10 @@ int playRound(int argc, char **argv)
         MainWindowProbe::start(w);
     const QPoint from(w.emojis.first().x, w.emojis.first().y);
     int frames = 0;
-    QObject::connect(w.frameTimer, &QTimer::timeout, [&frames] { ++frames; });
+    QObject::connect(w.frameTimer, &QTimer::timeout, &w, [&frames] { ++frames; });
     // A hundred frames at the frame timer's own pace, then Close, as a player would press it.
     QTimer closer;
-    QObject::connect(&closer, &QTimer::timeout, [&] {
+    QObject::connect(&closer, &QTimer::timeout, &w, [&] {
         if (frames < 100)
             return;
         closer.stop();
