@@ -9,6 +9,10 @@
 #include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOption>
 #include <QTimer>
 #include <QtMath>
 
@@ -19,6 +23,8 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWi
     setWindowFlags(Qt::FramelessWindowHint);
     ui->setupUi(this);
     setStyleSheet("#MainWindow { background-image: url(:/Background/praedestinatio.jpg);}");
+    // paintEvent draws the background itself; Qt's fill underneath would only be painted over.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     ui->mainToolBar->setWindowFlag(Qt::WindowStaysOnTopHint, true);
     ui->widget->hide();
 
@@ -70,6 +76,58 @@ void MainWindow::mouseMoveEvent(QMouseEvent *event)
 #endif
     pointerX = qFloor(position.x() + 0.5);
     pointerY = qFloor(position.y() + 0.5);
+}
+
+// The style sheet's picture, drawn once over the part to repaint. Where it leaves pixels
+// uncovered (a picture that is missing or cannot be read), the palette colour shows there as it
+// always has, never what the backing store held before.
+void MainWindow::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(this);
+    if (!backgroundCoversWindow())
+        painter.fillRect(event->rect(), palette().brush(backgroundRole()));
+    QStyleOption option;
+    option.initFrom(this);
+    style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
+}
+
+// Draws the style's background shrunk onto a small grid: a missing picture draws nothing, one
+// that does not repeat over the whole window leaves part of the grid clear.
+bool MainWindow::backgroundCoversWindow()
+{
+    if (backgroundCoverage != Coverage::Unknown)
+        return backgroundCoverage == Coverage::Covers;
+    constexpr int grid = 32;
+    QImage probe(grid, grid, QImage::Format_ARGB32_Premultiplied);
+    probe.fill(Qt::transparent);
+    QPainter painter(&probe);
+    painter.scale(double(grid) / qMax(1, width()), double(grid) / qMax(1, height()));
+    QStyleOption option;
+    option.initFrom(this);
+    style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
+    painter.end();
+    backgroundCoverage = Coverage::Covers;
+    for (int y = 0; y < grid; ++y) {
+        for (int x = 0; x < grid; ++x) {
+            if (qAlpha(probe.pixel(x, y)) != 255)
+                backgroundCoverage = Coverage::LeavesGaps;
+        }
+    }
+    return backgroundCoverage == Coverage::Covers;
+}
+
+// A new style sheet (Skin) or size may cover the window differently.
+void MainWindow::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::StyleChange)
+        backgroundCoverage = Coverage::Unknown;
+    QMainWindow::changeEvent(event);
+}
+
+void MainWindow::resizeEvent(QResizeEvent *event)
+{
+    backgroundCoverage = Coverage::Unknown;
+    QMainWindow::resizeEvent(event);
 }
 
 void MainWindow::on_actionSet_triggered()

@@ -12,6 +12,8 @@
 
 class QLabel;
 class QMouseEvent;
+class QPaintEvent;
+class QResizeEvent;
 class QTimer;
 class ScoreStore;
 class Seting_Windows;
@@ -54,6 +56,9 @@ public:
 
 protected:
     void mouseMoveEvent(QMouseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private slots:
     void Timerupdate();
@@ -78,6 +83,12 @@ private:
     void showStoreNotice();
     void placeLabels();
     void delayMs(int ms);
+    bool backgroundCoversWindow();
+
+    // Whether the style's background was last found to cover every pixel; unknown after a
+    // change of style sheet or size.
+    enum class Coverage { Unknown, Covers, LeavesGaps };
+    Coverage backgroundCoverage = Coverage::Unknown;
 };
 
 #endif
