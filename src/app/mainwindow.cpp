@@ -78,56 +78,52 @@ void MainWindow::mouseMoveEvent(QMouseEvent *event)
     pointerY = qFloor(position.y() + 0.5);
 }
 
-// The style sheet's picture, drawn once over the part to repaint. Where it leaves pixels
-// uncovered (a picture that is missing or cannot be read), the palette colour shows there as it
-// always has, never what the backing store held before.
+// The background as the style sheet draws it over the palette colour, painted once for the
+// window's size and then copied where the frame needs it. The copy goes rectangle by rectangle:
+// under a clip of many rectangles Qt 6 hands each fill to its thread pool in slices, which costs
+// more in locks and thread switches than the copy itself; a rectangular clip is a plain blit.
 void MainWindow::paintEvent(QPaintEvent *event)
 {
+    if (background.size() != size() * devicePixelRatioF())
+        paintBackground();
     QPainter painter(this);
-    if (!backgroundCoversWindow())
-        painter.fillRect(event->rect(), palette().brush(backgroundRole()));
-    QStyleOption option;
-    option.initFrom(this);
-    style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
-}
-
-// Draws the style's background shrunk onto a small grid: a missing picture draws nothing, one
-// that does not repeat over the whole window leaves part of the grid clear.
-bool MainWindow::backgroundCoversWindow()
-{
-    if (backgroundCoverage != Coverage::Unknown)
-        return backgroundCoverage == Coverage::Covers;
-    constexpr int grid = 32;
-    QImage probe(grid, grid, QImage::Format_ARGB32_Premultiplied);
-    probe.fill(Qt::transparent);
-    QPainter painter(&probe);
-    painter.scale(double(grid) / qMax(1, width()), double(grid) / qMax(1, height()));
-    QStyleOption option;
-    option.initFrom(this);
-    style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
-    painter.end();
-    backgroundCoverage = Coverage::Covers;
-    for (int y = 0; y < grid; ++y) {
-        for (int x = 0; x < grid; ++x) {
-            if (qAlpha(probe.pixel(x, y)) != 255)
-                backgroundCoverage = Coverage::LeavesGaps;
-        }
+    for (const QRect &rect : event->region()) {
+        painter.setClipRect(rect);
+        painter.drawPixmap(
+            rect, background,
+            QRectF(rect.topLeft() * devicePixelRatioF(), rect.size() * devicePixelRatioF())
+                .toRect());
     }
-    return backgroundCoverage == Coverage::Covers;
 }
 
-// A new style sheet (Skin) or size may cover the window differently.
+// What Qt itself paints under a window with a styled background: the palette colour, then the
+// style sheet's picture. A picture that is missing or cannot be read leaves the colour.
+void MainWindow::paintBackground()
+{
+    background = QPixmap(size() * devicePixelRatioF());
+    background.setDevicePixelRatio(devicePixelRatioF());
+    QPainter painter(&background);
+    painter.fillRect(rect(), palette().brush(backgroundRole()));
+    QStyleOption option;
+    option.initFrom(this);
+    style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
+}
+
+// What the style sheet draws depends on the sheet (Skin), the palette and the window's state; a
+// new size is seen in paintEvent.
 void MainWindow::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::StyleChange)
-        backgroundCoverage = Coverage::Unknown;
+    switch (event->type()) {
+    case QEvent::StyleChange:
+    case QEvent::PaletteChange:
+    case QEvent::EnabledChange:
+    case QEvent::ActivationChange:
+        background = QPixmap();
+        break;
+    default:
+        break;
+    }
     QMainWindow::changeEvent(event);
-}
-
-void MainWindow::resizeEvent(QResizeEvent *event)
-{
-    backgroundCoverage = Coverage::Unknown;
-    QMainWindow::resizeEvent(event);
 }
 
 void MainWindow::on_actionSet_triggered()

@@ -13,7 +13,6 @@
 class QLabel;
 class QMouseEvent;
 class QPaintEvent;
-class QResizeEvent;
 class QTimer;
 class ScoreStore;
 class Seting_Windows;
@@ -58,7 +57,6 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void changeEvent(QEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
 
 private slots:
     void Timerupdate();
@@ -83,12 +81,10 @@ private:
     void showStoreNotice();
     void placeLabels();
     void delayMs(int ms);
-    bool backgroundCoversWindow();
+    void paintBackground();
 
-    // Whether the style's background was last found to cover every pixel; unknown after a
-    // change of style sheet or size.
-    enum class Coverage { Unknown, Covers, LeavesGaps };
-    Coverage backgroundCoverage = Coverage::Unknown;
+    // The window's background at its size, painted when the style sheet or the size changes.
+    QPixmap background;
 };
 
 #endif

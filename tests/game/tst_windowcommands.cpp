@@ -178,7 +178,7 @@ void TestWindowCommands::backgroundIsThePictureRepeated_data()
 }
 
 // Every pixel that the toolbar leaves free is the background picture's, through the same
-// conversion the style sheet's picture goes through, on screen as in a grab.
+// conversion the style sheet's picture goes through, after a new size and new Skins too.
 void TestWindowCommands::backgroundIsThePictureRepeated()
 {
     QFETCH(int, commands);
@@ -188,6 +188,9 @@ void TestWindowCommands::backgroundIsThePictureRepeated()
     MainWindow w;
     w.frameTimer->stop();
     w.setWindowState(Qt::WindowNoState);
+    // Painted once before at another size and with the starting picture.
+    w.resize(500, 300);
+    QVERIFY(!w.grab().isNull());
     w.resize(size);
     for (int i = 0; i < commands; ++i)
         MainWindowProbe::skin(w);
