@@ -4,6 +4,7 @@
 #include "gamestate.h"
 #include "scorestore.h"
 #include "seting_windows.h"
+#include "tallrects.h"
 #include "ui_mainwindow.h"
 
 #include <QImage>
@@ -79,20 +80,20 @@ void MainWindow::mouseMoveEvent(QMouseEvent *event)
 }
 
 // The background as the style sheet draws it over the palette colour, painted once for the
-// window's size and then copied where the frame needs it. The copy goes rectangle by rectangle:
-// under a clip of many rectangles Qt 6 hands each fill to its thread pool in slices, which costs
-// more in locks and thread switches than the copy itself; a rectangular clip is a plain blit.
+// window's size and then copied where the frame needs it, one rectangle at a time: Qt 6 splits a
+// copy under a clip of many rectangles into slices for its thread pool, whose locks and thread
+// switches cost more than the copy, while a rectangular clip is a plain blit under Qt 5 and 6.
 void MainWindow::paintEvent(QPaintEvent *event)
 {
-    if (background.size() != size() * devicePixelRatioF())
+    const qreal ratio = devicePixelRatioF();
+    if (background.size() != size() * ratio)
         paintBackground();
     QPainter painter(this);
-    for (const QRect &rect : event->region()) {
+    for (const QRect &rect : tallRects(event->region())) {
         painter.setClipRect(rect);
         painter.drawPixmap(
             rect, background,
-            QRectF(rect.topLeft() * devicePixelRatioF(), rect.size() * devicePixelRatioF())
-                .toRect());
+            QRectF(QPointF(rect.topLeft()) * ratio, QSizeF(rect.size()) * ratio).toAlignedRect());
     }
 }
 
