@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "mainwindow.h"
 
+#include "backgroundtile.h"
 #include "gamestate.h"
 #include "scorestore.h"
 #include "seting_windows.h"
@@ -79,35 +80,31 @@ void MainWindow::mouseMoveEvent(QMouseEvent *event)
     pointerY = qFloor(position.y() + 0.5);
 }
 
-// The background as the style sheet draws it over the palette colour, painted once for the
-// window's size and then copied where the frame needs it, one rectangle at a time: Qt 6 splits a
-// copy under a clip of many rectangles into slices for its thread pool, whose locks and thread
-// switches cost more than the copy, while a rectangular clip is a plain blit under Qt 5 and 6.
+// The background, painted once: where the style sheet's picture is repeated over the whole
+// window, as the game's are, it is copied straight from the style's picture, one rectangle of
+// the part to repaint at a time: Qt 6 splits a copy under a clip of many rectangles into slices
+// for its thread pool, whose locks and thread switches cost more than the copy, while a
+// rectangular clip is a plain blit under Qt 5 and 6. Anything else is painted as Qt would: the
+// palette colour, then the style's background over it; a picture that is missing or cannot be
+// read leaves the colour.
 void MainWindow::paintEvent(QPaintEvent *event)
 {
-    const qreal ratio = devicePixelRatioF();
-    if (background.size() != size() * ratio)
-        paintBackground();
+    if (backgroundTileSize != size()) {
+        backgroundTile = BackgroundTile::of(this);
+        backgroundTileSize = size();
+    }
     QPainter painter(this);
+    if (backgroundTile.isNull()) {
+        painter.fillRect(event->rect(), palette().brush(backgroundRole()));
+        QStyleOption option;
+        option.initFrom(this);
+        style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
+        return;
+    }
     for (const QRect &rect : tallRects(event->region())) {
         painter.setClipRect(rect);
-        painter.drawPixmap(
-            rect, background,
-            QRectF(QPointF(rect.topLeft()) * ratio, QSizeF(rect.size()) * ratio).toAlignedRect());
+        backgroundTile.draw(painter, rect);
     }
-}
-
-// What Qt itself paints under a window with a styled background: the palette colour, then the
-// style sheet's picture. A picture that is missing or cannot be read leaves the colour.
-void MainWindow::paintBackground()
-{
-    background = QPixmap(size() * devicePixelRatioF());
-    background.setDevicePixelRatio(devicePixelRatioF());
-    QPainter painter(&background);
-    painter.fillRect(rect(), palette().brush(backgroundRole()));
-    QStyleOption option;
-    option.initFrom(this);
-    style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
 }
 
 // What the style sheet draws depends on the sheet (Skin), the palette and the window's state; a
@@ -119,7 +116,7 @@ void MainWindow::changeEvent(QEvent *event)
     case QEvent::PaletteChange:
     case QEvent::EnabledChange:
     case QEvent::ActivationChange:
-        background = QPixmap();
+        backgroundTileSize = QSize();
         break;
     default:
         break;

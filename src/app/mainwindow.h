@@ -2,10 +2,12 @@
 #ifndef PELLMOOR_MAINWINDOW_H
 #define PELLMOOR_MAINWINDOW_H
 
+#include "backgroundtile.h"
 #include "emojisprite.h"
 
 #include <QMainWindow>
 #include <QPixmap>
+#include <QSize>
 #include <QVector>
 
 #include <memory>
@@ -81,10 +83,10 @@ private:
     void showStoreNotice();
     void placeLabels();
     void delayMs(int ms);
-    void paintBackground();
 
-    // The window's background at its size, painted when the style sheet or the size changes.
-    QPixmap background;
+    // How the style draws the background, found again after a change of style sheet or size.
+    BackgroundTile backgroundTile;
+    QSize backgroundTileSize;
 };
 
 #endif
