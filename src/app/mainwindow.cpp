@@ -8,6 +8,7 @@
 #include "tallrects.h"
 #include "ui_mainwindow.h"
 
+#include <QIcon>
 #include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
@@ -62,9 +63,25 @@ MainWindow::~MainWindow()
 // assigns a ready pixmap.
 void MainWindow::prepareSprites()
 {
-    const QImage image(":/icon/huaji.png");
-    spriteMirrored = QPixmap::fromImage(image.mirrored(true, false));
-    spritePlain = QPixmap::fromImage(image);
+    spritePlain = decodedStartIcon();
+    if (spritePlain.isNull())
+        spritePlain = QPixmap::fromImage(QImage(":/icon/huaji.png"));
+    spriteMirrored = QPixmap::fromImage(spritePlain.toImage().mirrored(true, false));
+}
+
+// The form's Start action shows the emoji picture, and its icon has decoded the file already,
+// at the file's own size and through the same conversion: sharing that pixmap saves decoding
+// the largest picture the window shows a second time, and keeping a second copy of it.
+QPixmap MainWindow::decodedStartIcon() const
+{
+    const QIcon icon = ui->actionStart->icon();
+    const QList<QSize> sizes = icon.availableSizes();
+    if (sizes.size() != 1)
+        return QPixmap();
+    const QPixmap pixmap = icon.pixmap(sizes.first());
+    if (pixmap.size() != sizes.first() || pixmap.devicePixelRatio() != 1.0)
+        return QPixmap();
+    return pixmap;
 }
 
 // The pointer is kept rounded to the nearest pixel with halves upward, under every Qt: pos()

@@ -76,6 +76,7 @@ private:
     friend class MainWindowProbe;
 
     void prepareSprites();
+    QPixmap decodedStartIcon() const;
     QLabel *newEmojiLabel();
     void splitEmoji(int index);
     void slowDown(EmojiSprite &emoji);
