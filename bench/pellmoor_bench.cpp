@@ -404,6 +404,14 @@ int main(int argc, char *argv[])
         return 0;
     }
 
+    // The frame figure alone, game against reference:
+    //   pellmoor_bench --compare <emojis> <frames> <repetitions>
+    if (args.size() == 5 && args[1] == QLatin1String("--compare")) {
+        const FrameComparison c = compareFrames(args[2].toInt(), args[3].toInt(), args[4].toInt());
+        std::printf("%d emojis: game %.3f ms, reference %.3f ms, ratio %.3f\n", args[2].toInt(),
+                    c.gameMs, c.referenceMs, c.ratio());
+        return 0;
+    }
     // The minimised share and the memory at the extremes alone:
     //   pellmoor_bench --minimised | --extreme <seconds>
     if (args.size() == 2 && args[1] == QLatin1String("--minimised")) {
