@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "mainwindow.h"
 
+#include "framesleep.h"
 #include "gamestate.h"
 #include "scorestore.h"
 #include "seting_windows.h"
@@ -38,6 +39,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWi
     connect(frameTimer, SIGNAL(timeout()), this, SLOT(Timerupdate()));
     connect(settingsWindow, SIGNAL(Click_Confirm()), this, SLOT(Update_Settings()));
     frameTimer->start(framePeriod);
+    frameSleep = new FrameSleep(*this, [this] { followVisibility(); });
 
     setWindowState(Qt::WindowMaximized);
     prepareSprites();

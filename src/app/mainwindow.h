@@ -13,6 +13,7 @@
 class QLabel;
 class QMouseEvent;
 class QTimer;
+class FrameSleep;
 class ScoreStore;
 class Seting_Windows;
 
@@ -51,6 +52,9 @@ public:
     bool roundCredited = false;
     // Tells the player when the love total cannot be kept; made only when needed.
     QLabel *storeNotice = nullptr;
+    // Knows whether anybody can see the window; frames run without placing labels if not.
+    FrameSleep *frameSleep = nullptr;
+    bool playingRoundEnd = false;
 
 protected:
     void mouseMoveEvent(QMouseEvent *event) override;
@@ -77,6 +81,10 @@ private:
     void playRoundEnd();
     void showStoreNotice();
     void placeLabels();
+    void placeAuxiliary();
+    bool stepFrame();
+    void runSleepingFrames(int frames);
+    void followVisibility();
     void delayMs(int ms);
 };
 
