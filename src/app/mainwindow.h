@@ -85,6 +85,7 @@ private:
     bool stepFrame();
     void runSleepingFrames(int frames);
     void followVisibility();
+    void keepFramePace();
     void delayMs(int ms);
 };
 

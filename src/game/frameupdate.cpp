@@ -17,10 +17,8 @@
 
 void MainWindow::Timerupdate()
 {
+    keepFramePace();
     if (frameSleep->asleep()) {
-        // Settings confirmed meanwhile restart the timer at the frame rate.
-        if (frameTimer->isActive() && frameTimer->interval() != FrameSleep::wakePeriodMs)
-            frameTimer->setInterval(FrameSleep::wakePeriodMs);
         runSleepingFrames(frameSleep->takeDue(framePeriod));
         return;
     }
@@ -95,18 +93,26 @@ void MainWindow::followVisibility()
         return;
     if (unseen) {
         frameSleep->fallAsleep();
-        if (frameTimer->isActive())
-            frameTimer->setInterval(FrameSleep::wakePeriodMs);
-        return;
+    } else {
+        if (!playingRoundEnd)
+            runSleepingFrames(frameSleep->takeDue(framePeriod));
+        frameSleep->wakeUp();
+        placeAuxiliary();
+        placeLabels();
     }
-    // Woken inside the round end's waits, frames stand still as they do for a visible window.
+    // Inside the round end's waits the frame timer must not fire, as for a visible window; a
+    // restarted one would. The next frame after the waits sets the pace then.
     if (!playingRoundEnd)
-        runSleepingFrames(frameSleep->takeDue(framePeriod));
-    frameSleep->wakeUp();
-    placeAuxiliary();
-    placeLabels();
-    if (frameTimer->isActive())
-        frameTimer->setInterval(framePeriod);
+        keepFramePace();
+}
+
+// The frame timer runs at the frame period while the window is seen and wakes a few times a
+// second while not; settings confirmed meanwhile restart it at the frame period.
+void MainWindow::keepFramePace()
+{
+    const int interval = frameSleep->asleep() ? FrameSleep::wakePeriodMs : framePeriod;
+    if (frameTimer->isActive() && frameTimer->interval() != interval)
+        frameTimer->setInterval(interval);
 }
 
 void MainWindow::slowDown(EmojiSprite &emoji)

@@ -145,6 +145,7 @@ private slots:
     void modelGoesOnAsVisible();
     void dueFramesFollowTheClock();
     void roundEndsWhileMinimised();
+    void restoredDuringTheRoundEnd();
 };
 
 void TestMinimised::modelGoesOnAsVisible_data()
@@ -241,6 +242,41 @@ void TestMinimised::roundEndsWhileMinimised()
     const int x0 = w.emojis.last().x;
     QTRY_VERIFY(w.emojis.last().x != x0);
     QCOMPARE(w.frameTimer->interval(), FrameSleep::wakePeriodMs);
+}
+
+// Restored in the middle of a round end that began while minimised, the game stands still
+// until the round end is over, as a visible one does: the frames due are not run inside it.
+void TestMinimised::restoredDuringTheRoundEnd()
+{
+    MainWindow w;
+    prepare(w, 60);
+    w.maxNum = MainWindow::maximumReached;
+    int startedAt = 0;
+    int seenAt = -1;
+    // The congratulation's container of a window never shown gets no show event: polled, also
+    // inside the round end's waits.
+    QTimer poll;
+    poll.callOnTimeout([&] {
+        if (w.ui->widget->isHidden())
+            return;
+        poll.stop();
+        QTimer::singleShot(400, &w, [&] {
+            MainWindowProbe::start(w);
+            startedAt = w.emojis.last().x;
+            w.setWindowState(Qt::WindowNoState);
+        });
+        QTimer::singleShot(1500, &w, [&] { seenAt = w.emojis.isEmpty() ? -2 : w.emojis.last().x; });
+    });
+    poll.start(10);
+    w.frameTimer->start(w.framePeriod);
+    w.setWindowState(Qt::WindowMinimized);
+    QTRY_VERIFY_WITH_TIMEOUT(seenAt != -1, 10000);
+    QCOMPARE(seenAt, startedAt);
+    QTRY_VERIFY_WITH_TIMEOUT(w.ui->widget->isHidden(), 10000);
+    QTRY_VERIFY(w.emojis.last().x != startedAt);
+    QTRY_COMPARE(w.frameTimer->interval(), w.framePeriod);
+    const EmojiSprite &e = w.emojis.last();
+    QTRY_COMPARE(e.label->geometry(), QRect(e.x, e.y, e.size, e.size));
 }
 
 QTEST_MAIN(TestMinimised)
