@@ -17,14 +17,15 @@
 
 void MainWindow::Timerupdate()
 {
-    keepFramePace();
     if (frameSleep->asleep()) {
         runSleepingFrames(frameSleep->takeDue(framePeriod));
-        return;
+    } else {
+        placeAuxiliary();
+        if (stepFrame())
+            placeLabels();
     }
-    placeAuxiliary();
-    if (stepFrame())
-        placeLabels();
+    // After the frame: a timer restarted before it would fire inside the round end's waits.
+    keepFramePace();
 }
 
 void MainWindow::placeAuxiliary()
@@ -106,13 +107,19 @@ void MainWindow::followVisibility()
         keepFramePace();
 }
 
-// The frame timer runs at the frame period while the window is seen and wakes a few times a
-// second while not; settings confirmed meanwhile restart it at the frame period.
+// The frame timer wakes a few times a second while the window is not seen, and runs at the
+// frame period again once it is; settings confirmed meanwhile restart it at the frame period.
+// A frame period is never as long as the wake period.
 void MainWindow::keepFramePace()
 {
-    const int interval = frameSleep->asleep() ? FrameSleep::wakePeriodMs : framePeriod;
-    if (frameTimer->isActive() && frameTimer->interval() != interval)
-        frameTimer->setInterval(interval);
+    if (!frameTimer->isActive())
+        return;
+    if (frameSleep->asleep()) {
+        if (frameTimer->interval() != FrameSleep::wakePeriodMs)
+            frameTimer->setInterval(FrameSleep::wakePeriodMs);
+    } else if (frameTimer->interval() == FrameSleep::wakePeriodMs) {
+        frameTimer->setInterval(framePeriod);
+    }
 }
 
 void MainWindow::slowDown(EmojiSprite &emoji)

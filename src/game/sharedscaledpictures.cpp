@@ -5,8 +5,13 @@
 #include <QPixmap>
 #include <QSize>
 
+#include <cstring>
 #include <map>
 #include <tuple>
+
+#ifdef Q_OS_UNIX
+#include <sys/mman.h>
+#endif
 
 namespace {
 
@@ -15,6 +20,30 @@ using Key = std::tuple<qint64, int, int, qreal>;
 using Registry = std::map<Key, std::weak_ptr<const QPixmap>>;
 
 Q_GLOBAL_STATIC(Registry, registry)
+
+// A dropped copy goes back to the system at once when its pixels have pages of their own. In
+// the heap, copies of a few megabytes each, made and dropped in any order as emojis turn, leave
+// holes that stay resident.
+QImage inPagesOfItsOwn(QImage image)
+{
+#ifdef Q_OS_UNIX
+    // The mapping's length sits in front of the pixels, where the cleanup finds it.
+    constexpr size_t header = 64;
+    const size_t bytes = size_t(image.sizeInBytes());
+    void *mapping =
+        mmap(nullptr, header + bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapping == MAP_FAILED)
+        return image;
+    *static_cast<size_t *>(mapping) = header + bytes;
+    uchar *pixels = static_cast<uchar *>(mapping) + header;
+    std::memcpy(pixels, image.constBits(), bytes);
+    return QImage(
+        pixels, image.width(), image.height(), image.bytesPerLine(), image.format(),
+        [](void *pages) { munmap(pages, *static_cast<size_t *>(pages)); }, mapping);
+#else
+    return image;
+#endif
+}
 
 } // namespace
 
@@ -28,12 +57,12 @@ SharedScaledPictures::Copy SharedScaledPictures::acquire(const QPixmap &source, 
         if (Copy copy = found->second.lock())
             return copy;
     }
-    // The same smooth scaling QLabel applies to scaled contents. Handing the scaled image over
-    // spares a second picture-sized buffer.
-    QImage image = source.toImage().scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    auto *scaled = new QPixmap(QPixmap::fromImage(std::move(image)));
-    scaled->setDevicePixelRatio(devicePixelRatio);
-    Copy copy(scaled, [key](const QPixmap *last) {
+    // The same smooth scaling QLabel applies to scaled contents. The image is handed over, so
+    // the pixmap keeps its pixels where they are.
+    QImage image = inPagesOfItsOwn(
+        source.toImage().scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    image.setDevicePixelRatio(devicePixelRatio);
+    Copy copy(new QPixmap(QPixmap::fromImage(std::move(image))), [key](const QPixmap *last) {
         delete last;
         if (registry.isDestroyed())
             return;
