@@ -54,6 +54,7 @@ public:
     QLabel *storeNotice = nullptr;
     // Knows whether anybody can see the window; frames run without placing labels if not.
     FrameSleep *frameSleep = nullptr;
+    // While the round end waits inside a frame, frames must not run nor the frame timer restart.
     bool playingRoundEnd = false;
 
 protected:

@@ -4,6 +4,7 @@
 #include "sharedscaledpictures.h"
 
 #include <QPainter>
+#include <QStyle>
 
 EmojiLabel::EmojiLabel(QWidget *parent) : QLabel(parent) {}
 
@@ -25,8 +26,7 @@ void EmojiLabel::paintEvent(QPaintEvent *event)
     const QRect area = contentsRect();
     const QPixmap &picture = scaledPicture(area.size() * devicePixelRatioF());
     QPainter painter(this);
-    // The copy is exactly the contents' size, so no alignment applies.
-    painter.drawPixmap(area.topLeft(), picture);
+    style()->drawItemPixmap(&painter, area, alignment(), picture);
 }
 
 // The copy this label held is let go when its picture or size changed.
