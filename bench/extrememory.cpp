@@ -35,6 +35,8 @@ ExtremeSide finish(QProcess &process, int seconds)
             side.endMb = mb;
         else if (pair.value(0) == "peak_rss_kb")
             side.peakMb = mb;
+        else if (pair.value(0) == "rss_curve_mb")
+            side.curve = pair.value(1);
     }
     side.ok = side.halfMb > 0 && side.endMb > 0 && side.peakMb > 0;
     return side;

@@ -2,6 +2,8 @@
 #ifndef PELLMOOR_EXTREMEMEMORY_H
 #define PELLMOOR_EXTREMEMEMORY_H
 
+#include <QByteArray>
+
 namespace bench {
 
 // Resident sizes of one extreme probe, in MB.
@@ -10,6 +12,8 @@ struct ExtremeSide
     double halfMb = 0;
     double endMb = 0;
     double peakMb = 0;
+    // Resident size every ten seconds, MB, comma-separated.
+    QByteArray curve;
     bool ok = false;
 };
 

@@ -425,6 +425,8 @@ int main(int argc, char *argv[])
         std::printf("game %.1f -> %.1f MB (peak %.1f), reference %.1f -> %.1f MB (peak %.1f)\n",
                     e.game.halfMb, e.game.endMb, e.game.peakMb, e.reference.halfMb,
                     e.reference.endMb, e.reference.peakMb);
+        std::printf("curve every 10 s, MB: game %s; reference %s\n", e.game.curve.constData(),
+                    e.reference.curve.constData());
         std::printf("extreme_rss_ratio=%.3f\nextreme_rss_growth=%.1f\n", e.ratio(), e.growthMb());
         return 0;
     }

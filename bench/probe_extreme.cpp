@@ -58,18 +58,26 @@ long residentKb()
     return -1;
 }
 
-// Samples at half time and at the end, then quits.
+// Samples at half time and at the end, and every ten seconds for the curve, then quits.
 int sample(QApplication &app, int seconds)
 {
     long half = -1;
     long end = -1;
+    QByteArray curve;
+    QTimer every;
+    QObject::connect(&every, &QTimer::timeout, [&] {
+        curve += QByteArray(curve.isEmpty() ? "" : ",") +
+                 QByteArray::number(qint64(residentKb() / 1024));
+    });
+    every.start(10000);
     QTimer::singleShot(seconds * 500, Qt::PreciseTimer, [&] { half = residentKb(); });
     QTimer::singleShot(seconds * 1000, Qt::PreciseTimer, [&] {
         end = residentKb();
         app.quit();
     });
     app.exec();
-    std::printf("rss_half_kb=%ld rss_end_kb=%ld peak_rss_kb=%ld\n", half, end, bench::peakRssKb());
+    std::printf("rss_half_kb=%ld rss_end_kb=%ld peak_rss_kb=%ld rss_curve_mb=%s\n", half, end,
+                bench::peakRssKb(), curve.constData());
     std::fflush(stdout);
     return half > 0 && end > 0 ? 0 : 1;
 }
