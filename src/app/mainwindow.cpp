@@ -39,7 +39,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWi
     connect(frameTimer, SIGNAL(timeout()), this, SLOT(Timerupdate()));
     connect(settingsWindow, SIGNAL(Click_Confirm()), this, SLOT(Update_Settings()));
     frameTimer->start(framePeriod);
-    frameSleep = new FrameSleep(*this, [this] { followVisibility(); });
+    frameSleep = std::make_unique<FrameSleep>(*this, [this] { followVisibility(); });
 
     setWindowState(Qt::WindowMaximized);
     prepareSprites();

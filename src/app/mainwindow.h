@@ -52,10 +52,11 @@ public:
     bool roundCredited = false;
     // Tells the player when the love total cannot be kept; made only when needed.
     QLabel *storeNotice = nullptr;
-    // Knows whether anybody can see the window; frames run without placing labels if not.
-    FrameSleep *frameSleep = nullptr;
     // While the round end waits inside a frame, frames must not run nor the frame timer restart.
     bool playingRoundEnd = false;
+    // Knows whether anybody can see the window; frames run without placing labels if not. The
+    // last member, so it goes first and stops following the window before the window goes.
+    std::unique_ptr<FrameSleep> frameSleep;
 
 protected:
     void mouseMoveEvent(QMouseEvent *event) override;

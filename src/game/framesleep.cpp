@@ -6,7 +6,7 @@
 #include <QWindow>
 
 FrameSleep::FrameSleep(QWidget &window, std::function<void()> changed)
-    : QObject(&window), window(window), changed(std::move(changed))
+    : window(window), changed(std::move(changed))
 {
     window.installEventFilter(this);
 }
@@ -66,7 +66,7 @@ bool FrameSleep::eventFilter(QObject *watched, QEvent *event)
     if (watched == &window) {
         if (event->type() == QEvent::Show)
             watchHandle();
-        else if (event->type() == QEvent::WindowStateChange || event->type() == QEvent::Hide)
+        else if (event->type() == QEvent::WindowStateChange)
             changed();
     } else if (watched == handle && event->type() == QEvent::Expose) {
         changed();

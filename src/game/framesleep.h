@@ -14,7 +14,8 @@ class QWindow;
 // Tells whether anybody can see the game window, and keeps the clock of the frames that fall
 // due while nobody does. The window counts as unseen while it is minimised, and while it is
 // shown but the platform reports it as not exposed (unmapped, or fully covered where the
-// platform says so). Whenever that may have changed it calls back.
+// platform says so). Whenever that may have changed it calls back, until it is destroyed: the
+// window holds it as its last member, so no call comes while the window itself is destroyed.
 class FrameSleep : public QObject
 {
 public:
