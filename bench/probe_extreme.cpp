@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QImage>
+#include <QPixmap>
 #include <QTimer>
 
 #include <cstdio>
@@ -111,6 +112,8 @@ int playGame(QApplication &app, int seconds)
 
 int paintReference(QApplication &app, int seconds)
 {
+    // Like the start-up reference, it decodes the congratulation picture the game's form holds.
+    const QPixmap congratulation(QStringLiteral(":/icon/Congratulation.png"));
     SizedReferenceView view(QImage(QStringLiteral(":/icon/huaji.png")));
     view.setWindowFlags(Qt::FramelessWindowHint);
     bench::coverScreen(view);
@@ -123,7 +126,8 @@ int paintReference(QApplication &app, int seconds)
     frames.start(16);
     view.show();
     bench::waitExposed(view);
-    return sample(app, seconds);
+    const int result = sample(app, seconds);
+    return congratulation.isNull() ? 1 : result;
 }
 
 } // namespace

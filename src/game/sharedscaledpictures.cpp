@@ -12,6 +12,9 @@
 #ifdef Q_OS_UNIX
 #include <sys/mman.h>
 #endif
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -62,6 +65,11 @@ SharedScaledPictures::Copy SharedScaledPictures::acquire(const QPixmap &source, 
     QImage image = inPagesOfItsOwn(
         source.toImage().scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     image.setDevicePixelRatio(devicePixelRatio);
+#ifdef __GLIBC__
+    // The scaler's picture-sized result was freed into the heap's free top, which glibc keeps
+    // up to twice its mmap threshold: after the congratulation picture's 32 MB decode, 64 MB.
+    malloc_trim(0);
+#endif
     Copy copy(new QPixmap(QPixmap::fromImage(std::move(image))), [key](const QPixmap *last) {
         delete last;
         if (registry.isDestroyed())
