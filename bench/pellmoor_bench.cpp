@@ -5,9 +5,11 @@
 // lines of the output are "name=value" pairs for scripts.
 #include "allocationcounter.h"
 #include "benchsupport.h"
+#include "extrememory.h"
 #include "gamestate.h"
 #include "mainwindow.h"
 #include "mainwindowprobe.h"
+#include "minimisedshare.h"
 #include "probestartup.h"
 #include "referenceview.h"
 #include "scorestore.h"
@@ -451,6 +453,32 @@ int main(int argc, char *argv[])
     QString qt5Bench;
     if (args.size() == 3 && args[1] == QLatin1String("--qt5-bench"))
         qt5Bench = args[2];
+    // The frame figure alone, game against reference:
+    //   pellmoor_bench --compare <emojis> <frames> <repetitions>
+    if (args.size() == 5 && args[1] == QLatin1String("--compare")) {
+        const FrameComparison c = compareFrames(args[2].toInt(), args[3].toInt(), args[4].toInt());
+        std::printf("%d emojis: game %.3f ms, reference %.3f ms, ratio %.3f\n", args[2].toInt(),
+                    c.gameMs, c.referenceMs, c.ratio());
+        return 0;
+    }
+    // The minimised share and the memory at the extremes alone:
+    //   pellmoor_bench --minimised | --extreme <seconds>
+    if (args.size() == 2 && args[1] == QLatin1String("--minimised")) {
+        const bench::MinimisedShare m = bench::measureMinimisedShare(200);
+        std::printf("minimised_cpu_share=%.4f (unmapped %d, moved %d, placed %d)\n", m.share(),
+                    m.unexposed, m.modelMoved, m.labelsPlaced);
+        return 0;
+    }
+    if (args.size() == 3 && args[1] == QLatin1String("--extreme")) {
+        const bench::ExtremeMemory e = bench::measureExtremeMemory(args[2].toInt());
+        std::printf("game %.1f -> %.1f MB (peak %.1f), reference %.1f -> %.1f MB (peak %.1f)\n",
+                    e.game.halfMb, e.game.endMb, e.game.peakMb, e.reference.halfMb,
+                    e.reference.endMb, e.reference.peakMb);
+        std::printf("curve every 10 s, MB: game %s; reference %s\n", e.game.curve.constData(),
+                    e.reference.curve.constData());
+        std::printf("extreme_rss_ratio=%.3f\nextreme_rss_growth=%.1f\n", e.ratio(), e.growthMb());
+        return 0;
+    }
 
     // Spawned first, while this process is still small, so forking costs little.
     const ProbeComparison probes = compareProbes();
@@ -467,6 +495,8 @@ int main(int argc, char *argv[])
         overQt5Game = compareBuilds(qt5Bench, QStringLiteral("game"), 21, 5);
         overQt5Reference = compareBuilds(qt5Bench, QStringLiteral("reference"), 21, 3);
     }
+    const bench::MinimisedShare minimised = bench::measureMinimisedShare(200);
+    const bench::ExtremeMemory extreme = bench::measureExtremeMemory(120);
 
     const double startupRatio = probes.game.firstFrameMs / probes.reference.firstFrameMs;
     const double rssRatio = probes.game.peakRssMb / probes.reference.peakRssMb;
@@ -504,6 +534,18 @@ int main(int argc, char *argv[])
                     "  the reference, Qt 6 over Qt 5", overQt5Reference.thisMs,
                     overQt5Reference.otherMs, overQt5Reference.ratio(), "-", "");
     }
+    std::printf("%-34s %6.3f s CPU / %.3f s %8.4f %7s %s  (unmapped %s, model moved %s)\n",
+                "minimised, 200 emojis", minimised.cpu, minimised.wall, minimised.share(),
+                "<= 0.01", verdict(minimised.share(), 0.01), minimised.unexposed ? "yes" : "no",
+                minimised.modelMoved ? "yes" : "no");
+    std::printf("%-34s %9.1f MB %9.1f MB %8.2f %7s %s  (after %d s; peak %.1f vs %.1f MB)\n",
+                "RSS, 1000 emojis of size <= 1000", extreme.game.endMb, extreme.reference.endMb,
+                extreme.ratio(), "<= 1.3", verdict(extreme.ratio(), 1.3), extreme.seconds,
+                extreme.game.peakMb, extreme.reference.peakMb);
+    std::printf("%-34s %9.1f MB %9.1f MB %8s %7s %s  (game, then reference: RSS at half time)\n",
+                "RSS growth, second half", extreme.growthMb(),
+                extreme.reference.endMb - extreme.reference.halfMb, "-", "<= 20",
+                verdict(extreme.growthMb(), 20));
     std::printf("\n");
     std::printf("frame_ratio_21=%.3f\n", frames21.ratio());
     std::printf("frame_ratio_1000=%.3f\n", frames1000.ratio());
@@ -518,10 +560,16 @@ int main(int argc, char *argv[])
         std::printf("qt6_over_qt5_frame=%.3f\n", overQt5Game.ratio());
         std::printf("qt6_over_qt5_reference_frame=%.3f\n", overQt5Reference.ratio());
     }
+    std::printf("minimised_cpu_share=%.4f\n", minimised.share());
+    std::printf("extreme_rss_ratio=%.3f\n", extreme.ratio());
+    std::printf("extreme_rss_peak_ratio=%.3f\n", extreme.peakRatio());
+    std::printf("extreme_rss_growth=%.1f\n", extreme.growthMb());
     // A benchmark that could not measure what it claims fails instead of printing a number.
     const bool valid = probes.ok && step.allocations == 0 && frames21.gamePaints > 0 &&
                        frames1000.gamePaints > 0 && frames21.referencePaints > 0 &&
                        frames1000.referencePaints > 0 && wait.wall > 0 && save.referenceMs > 0 &&
-                       (qt5Bench.isEmpty() || (overQt5Game.ok && overQt5Reference.ok));
+                       (qt5Bench.isEmpty() || (overQt5Game.ok && overQt5Reference.ok)) &&
+                       minimised.modelMoved && minimised.labelsPlaced && extreme.game.ok &&
+                       extreme.reference.ok;
     return valid ? 0 : 1;
 }

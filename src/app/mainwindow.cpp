@@ -2,6 +2,7 @@
 #include "mainwindow.h"
 
 #include "backgroundtile.h"
+#include "framesleep.h"
 #include "gamestate.h"
 #include "scorestore.h"
 #include "seting_windows.h"
@@ -53,6 +54,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWi
     connect(frameTimer, SIGNAL(timeout()), this, SLOT(Timerupdate()));
     connect(settingsWindow, SIGNAL(Click_Confirm()), this, SLOT(Update_Settings()));
     frameTimer->start(framePeriod);
+    frameSleep = std::make_unique<FrameSleep>(*this, [this] { followVisibility(); });
 
     setWindowState(Qt::WindowMaximized);
     prepareSprites();

@@ -16,6 +16,7 @@ class QLabel;
 class QMouseEvent;
 class QPaintEvent;
 class QTimer;
+class FrameSleep;
 class ScoreStore;
 class Seting_Windows;
 
@@ -54,6 +55,14 @@ public:
     bool roundCredited = false;
     // Tells the player when the love total cannot be kept; made only when needed.
     QLabel *storeNotice = nullptr;
+    // While the round end waits inside a frame, frames must not run nor the frame timer restart.
+    bool playingRoundEnd = false;
+    // How the style draws the background, found again after a change of style sheet or size.
+    BackgroundTile backgroundTile;
+    QSize backgroundTileSize;
+    // Knows whether anybody can see the window; frames run without placing labels if not. The
+    // last member, so it goes first and stops following the window before the window goes.
+    std::unique_ptr<FrameSleep> frameSleep;
 
 protected:
     void mouseMoveEvent(QMouseEvent *event) override;
@@ -83,11 +92,12 @@ private:
     void playRoundEnd();
     void showStoreNotice();
     void placeLabels();
+    void placeAuxiliary();
+    bool stepFrame();
+    void runSleepingFrames(int frames);
+    void followVisibility();
+    void keepFramePace();
     bool delayMs(int ms);
-
-    // How the style draws the background, found again after a change of style sheet or size.
-    BackgroundTile backgroundTile;
-    QSize backgroundTileSize;
 };
 
 #endif

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "emojilabel.h"
 
+#include "sharedscaledpictures.h"
+
 #include <QPainter>
-#include <QPixmapCache>
 #include <QStyle>
 
 EmojiLabel::EmojiLabel(QWidget *parent) : QLabel(parent) {}
@@ -18,6 +19,7 @@ bool EmojiLabel::paintsPlainPicture() const
 void EmojiLabel::paintEvent(QPaintEvent *event)
 {
     if (!paintsPlainPicture()) {
+        scaled.reset();
         QLabel::paintEvent(event);
         return;
     }
@@ -27,22 +29,16 @@ void EmojiLabel::paintEvent(QPaintEvent *event)
     style()->drawItemPixmap(&painter, area, alignment(), picture);
 }
 
+// The copy this label held is let go when its picture or size changed.
 const QPixmap &EmojiLabel::scaledPicture(const QSize &pixels)
 {
     const QPixmap source = pixmap(Qt::ReturnByValue);
-    if (scaledFrom == source.cacheKey() && scaled.size() == pixels)
-        return scaled;
-    const QString key = QStringLiteral("pellmoor-emoji-%1-%2x%3")
-                            .arg(source.cacheKey())
-                            .arg(pixels.width())
-                            .arg(pixels.height());
-    if (!QPixmapCache::find(key, &scaled)) {
-        // The same smooth scaling QLabel applies to scaled contents.
-        scaled = QPixmap::fromImage(
-            source.toImage().scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-        QPixmapCache::insert(key, scaled);
+    const qreal ratio = devicePixelRatioF();
+    if (!scaled || scaledFrom != source.cacheKey() || scaled->size() != pixels ||
+        scaled->devicePixelRatio() != ratio) {
+        scaled.reset();
+        scaled = SharedScaledPictures::acquire(source, pixels, ratio);
+        scaledFrom = source.cacheKey();
     }
-    scaled.setDevicePixelRatio(devicePixelRatioF());
-    scaledFrom = source.cacheKey();
-    return scaled;
+    return *scaled;
 }

@@ -3,12 +3,12 @@
 #define PELLMOOR_EMOJILABEL_H
 
 #include <QLabel>
-#include <QPixmap>
 
-// The label that shows one emoji. It paints exactly like a QLabel with scaled contents, but the
-// scaled picture comes from a cache shared by all emojis: turning an emoji at a wall or
-// splitting one then finds the picture of its size ready instead of scaling the full picture
-// again, and emojis of one size share one scaled copy.
+#include <memory>
+
+// The label that shows one emoji. It paints exactly like a QLabel with scaled contents, but
+// holds a smooth-scaled copy shared with every other label that shows the same picture at the
+// same size, instead of a copy of its own.
 class EmojiLabel : public QLabel
 {
     Q_OBJECT
@@ -23,7 +23,7 @@ private:
     bool paintsPlainPicture() const;
     const QPixmap &scaledPicture(const QSize &pixels);
 
-    QPixmap scaled;
+    std::shared_ptr<const QPixmap> scaled;
     qint64 scaledFrom = 0;
 };
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The game loop of the main window: one frame, the round's end, Start and Clear.
 #include "emojilabel.h"
+#include "framesleep.h"
 #include "gamestate.h"
 #include "mainwindow.h"
 #include "scorestore.h"
@@ -17,13 +18,33 @@
 
 void MainWindow::Timerupdate()
 {
+    if (frameSleep->asleep()) {
+        runSleepingFrames(frameSleep->takeDue(framePeriod));
+    } else {
+        placeAuxiliary();
+        if (stepFrame())
+            placeLabels();
+    }
+    // After the frame: a timer restarted before it would fire inside the round end's waits.
+    keepFramePace();
+}
+
+void MainWindow::placeAuxiliary()
+{
     if (auxiliaryLabel)
         auxiliaryLabel->setGeometry(pointerX - 60, pointerY - 60, 120, 120);
+}
 
+// The model's part of a frame; false when there was nothing to move.
+bool MainWindow::stepFrame()
+{
     if (emojis.isEmpty()) {
-        if (maxNum == maximumReached || roundCredited)
+        if (maxNum == maximumReached || roundCredited) {
+            playingRoundEnd = true;
             playRoundEnd();
-        return;
+            playingRoundEnd = false;
+        }
+        return false;
     }
 
     // The size is read afresh so that an emoji split in this pass still moves in it.
@@ -46,7 +67,60 @@ void MainWindow::Timerupdate()
             }
         }
     }
-    placeLabels();
+    return !emojis.isEmpty();
+}
+
+// While nobody can see the window the frames due run back to back a few times a second, the
+// model exactly as in visible frames, without placing a label.
+void MainWindow::runSleepingFrames(int frames)
+{
+    for (int i = 0; i < frames && frameSleep->asleep(); ++i) {
+        const bool roundEnds = emojis.isEmpty() && (maxNum == maximumReached || roundCredited);
+        stepFrame();
+        if (roundEnds) {
+            // Visible frames stand still during the round end's waits, so frames fall due
+            // again only from its end.
+            frameSleep->restart();
+            return;
+        }
+    }
+}
+
+// Sleeps when nobody can see the window; on waking, runs the frames due and places the labels
+// once.
+void MainWindow::followVisibility()
+{
+    const bool unseen = frameSleep->unseen();
+    if (unseen == frameSleep->asleep())
+        return;
+    if (unseen) {
+        frameSleep->fallAsleep();
+    } else {
+        if (!playingRoundEnd)
+            runSleepingFrames(frameSleep->takeDue(framePeriod));
+        frameSleep->wakeUp();
+        placeAuxiliary();
+        placeLabels();
+    }
+    // Inside the round end's waits the frame timer must not fire, as for a visible window; a
+    // restarted one would. The next frame after the waits sets the pace then.
+    if (!playingRoundEnd)
+        keepFramePace();
+}
+
+// The frame timer wakes a few times a second while the window is not seen, and runs at the
+// frame period again once it is; settings confirmed meanwhile restart it at the frame period.
+// A frame period is never as long as the wake period.
+void MainWindow::keepFramePace()
+{
+    if (!frameTimer->isActive())
+        return;
+    if (frameSleep->asleep()) {
+        if (frameTimer->interval() != FrameSleep::wakePeriodMs)
+            frameTimer->setInterval(FrameSleep::wakePeriodMs);
+    } else if (frameTimer->interval() == FrameSleep::wakePeriodMs) {
+        frameTimer->setInterval(framePeriod);
+    }
 }
 
 void MainWindow::slowDown(EmojiSprite &emoji)
@@ -55,8 +129,19 @@ void MainWindow::slowDown(EmojiSprite &emoji)
         --emoji.speed;
 }
 
+// Moving a label marks its old and its new place for repainting. When those places together
+// cover more than the window, marking the whole window first keeps the region to repaint one
+// rectangle instead of hundreds, which Qt would unite and clip every label against.
 void MainWindow::placeLabels()
 {
+    qint64 moved = 0;
+    for (const EmojiSprite &emoji : qAsConst(emojis)) {
+        const QRect old = emoji.label->geometry();
+        if (old != QRect(emoji.x, emoji.y, emoji.size, emoji.size))
+            moved += qint64(old.width()) * old.height() + qint64(emoji.size) * emoji.size;
+    }
+    if (moved > qint64(width()) * height())
+        update();
     for (const EmojiSprite &emoji : qAsConst(emojis))
         emoji.label->setGeometry(emoji.x, emoji.y, emoji.size, emoji.size);
 }

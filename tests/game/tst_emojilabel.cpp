@@ -2,6 +2,7 @@
 // The emoji label must look exactly like a QLabel with scaled contents, whatever picture,
 // size or state it has, also after the picture was swapped back and forth.
 #include "emojilabel.h"
+#include "sharedscaledpictures.h"
 
 #include <QApplication>
 #include <QImage>
@@ -55,6 +56,7 @@ private slots:
     void paintsLikeAScaledQLabel_data();
     void paintsLikeAScaledQLabel();
     void followsAPictureSwap();
+    void sharesOneCopyPerPictureAndSize();
 };
 
 void TestEmojiLabel::paintsLikeAScaledQLabel_data()
@@ -117,6 +119,50 @@ void TestEmojiLabel::followsAPictureSwap()
     EmojiLabel other;
     setUp(other, mirrored, QSize(100, 100));
     QCOMPARE(render(other), expectedMirrored);
+}
+
+// Labels of one picture and size hold one scaled copy between them; a copy goes when its last
+// label shows another picture or size, or is destroyed.
+void TestEmojiLabel::sharesOneCopyPerPictureAndSize()
+{
+    const QPixmap plain = testPicture();
+    const QPixmap mirrored = QPixmap::fromImage(plain.toImage().mirrored(true, false));
+    QCOMPARE(SharedScaledPictures::copiesInUse(), 0);
+
+    QWidget window;
+    window.resize(800, 600);
+    auto *first = new EmojiLabel(&window);
+    auto *second = new EmojiLabel(&window);
+    auto *third = new EmojiLabel(&window);
+    setUp(*first, plain, QSize(120, 120));
+    setUp(*second, plain, QSize(120, 120));
+    setUp(*third, plain, QSize(200, 200));
+    third->move(300, 0);
+    window.grab();
+    QCOMPARE(SharedScaledPictures::copiesInUse(), 2);
+
+    // The other orientation at the same size is a copy of its own; the plain one stays while
+    // the first label still shows it.
+    second->setPixmap(mirrored);
+    window.grab();
+    QCOMPARE(SharedScaledPictures::copiesInUse(), 3);
+    first->setPixmap(mirrored);
+    window.grab();
+    QCOMPARE(SharedScaledPictures::copiesInUse(), 2);
+
+    // Resized, the last holder of a size lets it go.
+    third->resize(120, 120);
+    window.grab();
+    QCOMPARE(SharedScaledPictures::copiesInUse(), 2);
+    third->setPixmap(mirrored);
+    window.grab();
+    QCOMPARE(SharedScaledPictures::copiesInUse(), 1);
+
+    delete first;
+    delete second;
+    QCOMPARE(SharedScaledPictures::copiesInUse(), 1);
+    delete third;
+    QCOMPARE(SharedScaledPictures::copiesInUse(), 0);
 }
 
 QTEST_MAIN(TestEmojiLabel)

@@ -19,6 +19,7 @@ public:
     static void newAchieve(MainWindow &w) { w.on_actionNew_Achieve_triggered(); }
     static void skin(MainWindow &w) { w.on_actionSkin_triggered(); }
     static void delayMs(MainWindow &w, int ms) { w.delayMs(ms); }
+    static void sleepingFrames(MainWindow &w, int frames) { w.runSleepingFrames(frames); }
 };
 
 #endif

@@ -1,0 +1,42 @@
+// SPDX-License-Identifier: MIT
+#ifndef PELLMOOR_SIZEDREFERENCEVIEW_H
+#define PELLMOOR_SIZEDREFERENCEVIEW_H
+
+#include <QHash>
+#include <QImage>
+#include <QPixmap>
+#include <QRect>
+#include <QVector>
+#include <QWidget>
+
+// The memory reference for emojis of many sizes: one widget that paints sprites of any size
+// over the tiled background, keeping one smooth-scaled copy of the picture per size in use.
+class SizedReferenceView : public QWidget
+{
+public:
+    explicit SizedReferenceView(const QImage &picture);
+
+    // Places a sprite of the given edge length with its velocity in pixels per frame.
+    void addSprite(QPoint topLeft, int size, QPoint velocity);
+    int copies() const { return scaled.size(); }
+    // Moves every sprite one frame, bouncing off the edges, and marks the old and the new
+    // place for repainting, as moving a child widget does.
+    void advance();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    struct Sprite
+    {
+        QRect place;
+        QPoint velocity;
+    };
+
+    QImage picture;
+    QPixmap background;
+    QHash<int, QPixmap> scaled;
+    QVector<Sprite> sprites;
+};
+
+#endif
