@@ -508,7 +508,7 @@ int main(int argc, char *argv[])
                 frames21.referencePaints);
     std::printf("%-34s %9.3f ms %9.3f ms %8.2f %7s %s  (paints/frame %.2f vs %.2f)\n",
                 "CPU per frame, 1000 emojis", frames1000.gameMs, frames1000.referenceMs,
-                frames1000.ratio(), "<= 2.0", verdict(frames1000.ratio(), 2.0),
+                frames1000.ratio(), "<= 1.1", verdict(frames1000.ratio(), 1.1),
                 frames1000.gamePaints, frames1000.referencePaints);
     std::printf("%-34s %9.1f ms %9.1f ms %8.2f %7s %s  (median of %d runs)\n",
                 "start to first frame", probes.game.firstFrameMs, probes.reference.firstFrameMs,
