@@ -379,7 +379,8 @@ void TestRoundCycle::unwritableStore()
     ScoreDir scores;
     QVERIFY(scores.entered);
     QVERIFY(QDir().mkdir("MyScore"));
-    const QString path = QDir::current().absoluteFilePath("MyScore");
+    // The player reads the path as the system writes it.
+    const QString path = QDir::toNativeSeparators(QDir::current().absoluteFilePath("MyScore"));
     StandardErrorCapture standardError;
     QVERIFY(standardError.capturing());
     MainWindow w;

@@ -12,8 +12,10 @@
 #include <QtTest>
 
 #include <filesystem>
+#ifndef Q_OS_WIN
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#endif
 
 namespace {
 
@@ -133,6 +135,12 @@ void TestScoreStore::unusableFile()
     QFETCH(QString, kind);
     QFETCH(QString, reason);
 
+#ifdef Q_OS_WIN
+    // A Windows folder holds no named pipes or device nodes, and QFile::link makes a shell
+    // shortcut there, which the file system does not follow.
+    if (kind != "folder")
+        QSKIP("no such file on Windows");
+#endif
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
     reason.replace("{folder}", folder.path());
@@ -142,6 +150,7 @@ void TestScoreStore::unusableFile()
     if (kind == "folder") {
         QVERIFY(QDir(folder.path()).mkdir("MyScore"));
         targetType = fs::file_type::directory;
+#ifndef Q_OS_WIN
     } else if (kind == "pipe") {
         QCOMPARE(::mkfifo(QFile::encodeName(name).constData(), 0600), 0);
         targetType = fs::file_type::fifo;
@@ -152,6 +161,7 @@ void TestScoreStore::unusableFile()
             QSKIP("making a device node needs root");
         QVERIFY(QFile::link("node", name));
         targetType = fs::file_type::character;
+#endif
     } else {
         QVERIFY(QFile::link("elsewhere", name));
     }
@@ -160,7 +170,8 @@ void TestScoreStore::unusableFile()
     ScoreStore store(name);
     QCOMPARE(store.filePath(), name);
     QCOMPARE(store.readTotal(), 0);
-    QVERIFY2(store.notice().contains(name + ": " + reason), qPrintable(store.notice()));
+    QVERIFY2(store.notice().contains(QDir::toNativeSeparators(name) + ": " + reason),
+             qPrintable(store.notice()));
     QCOMPARE(store.addRound(4), 4);
     QCOMPARE(store.addRound(5), 9);
     QVERIFY(store.notice().contains(reason));
@@ -174,6 +185,9 @@ void TestScoreStore::unusableFile()
 // A link to a real score file is read and written through, and stays a link.
 void TestScoreStore::linkToAScoreFileElsewhere()
 {
+#ifdef Q_OS_WIN
+    QSKIP("QFile::link makes a shell shortcut on Windows, not a link the file system follows");
+#endif
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
     QVERIFY(QDir(folder.path()).mkdir("elsewhere"));
@@ -229,14 +243,15 @@ void TestScoreStore::unreadableValueIsKeptAside()
 
     ScoreStore store(name);
     QCOMPARE(store.readTotal(), startTotal);
-    QVERIFY2(store.notice().startsWith("The love total in " + name +
+    QVERIFY2(store.notice().startsWith("The love total in " + QDir::toNativeSeparators(name) +
                                        " cannot be read as it stands (" + why),
              qPrintable(store.notice()));
     QVERIFY(!QFile::exists(keptAs));
 
     QCOMPARE(store.addRound(2), startTotal + 2);
     QCOMPARE(readFile(keptAs), original);
-    QVERIFY2(store.notice().contains(why) && store.notice().endsWith("kept as " + keptAs + "."),
+    QVERIFY2(store.notice().contains(why) &&
+                 store.notice().endsWith("kept as " + QDir::toNativeSeparators(keptAs) + "."),
              qPrintable(store.notice()));
     QCOMPARE(storedTotal(folder.path()), QVariant(QString::number(startTotal + 2)));
     QCOMPARE(QSettings(name, QSettings::IniFormat).value("Other/kept").toInt(),
@@ -265,7 +280,8 @@ void TestScoreStore::unwritableUntilTheFolderIsFreed()
     QCOMPARE(store.addRound(21), 21);
     QCOMPARE(store.addRound(21), 42);
     const QString notice = store.notice();
-    QVERIFY2(notice.startsWith("Your love total cannot be kept in " + name + ": "),
+    QVERIFY2(notice.startsWith("Your love total cannot be kept in " +
+                               QDir::toNativeSeparators(name) + ": "),
              qPrintable(notice));
 
     QVERIFY(QDir(name).removeRecursively());
