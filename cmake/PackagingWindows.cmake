@@ -24,13 +24,14 @@ set(CPACK_NSIS_URL_INFO_ABOUT ${CPACK_PACKAGE_HOMEPAGE_URL})
 # from $OUTDIR; the shell expands %USERPROFILE% for whoever starts it, so one entry for all
 # users still gives each player a folder of their own. The uninstaller deletes only what it
 # installed: the players' MyScore files stay.
+# NSIS takes single quotes as well as double ones; CPack would mangle the double ones.
 set(CPACK_NSIS_CREATE_ICONS_EXTRA [[
-  StrCpy $OUTDIR "%USERPROFILE%"
-  CreateShortCut "$SMPROGRAMS\$STARTMENU_FOLDER\Pellmoor.lnk" "$INSTDIR\Pellmoor.exe" "" "$INSTDIR\Pellmoor.exe" 0
-  SetOutPath "$INSTDIR"
+  StrCpy $OUTDIR '%USERPROFILE%'
+  CreateShortCut '$SMPROGRAMS\$STARTMENU_FOLDER\Pellmoor.lnk' '$INSTDIR\Pellmoor.exe' '' '$INSTDIR\Pellmoor.exe' 0
+  SetOutPath '$INSTDIR'
 ]])
 set(CPACK_NSIS_DELETE_ICONS_EXTRA [[
-  Delete "$SMPROGRAMS\$MUI_TEMP\Pellmoor.lnk"
+  Delete '$SMPROGRAMS\$MUI_TEMP\Pellmoor.lnk'
 ]])
 
 include(CPack)
