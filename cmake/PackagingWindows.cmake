@@ -3,6 +3,8 @@
 # Pellmoor-<version>-win64.exe and Pellmoor-<version>-win64.zip. The zip holds one folder that
 # runs from wherever it is unpacked.
 set(CPACK_GENERATOR NSIS ZIP)
+# The NSIS code below goes to CPack as written, backslashes and quotes included.
+set(CPACK_VERBATIM_VARIABLES ON)
 set(CPACK_PACKAGE_INSTALL_DIRECTORY Pellmoor)
 set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY Pellmoor)
 
