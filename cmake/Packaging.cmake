@@ -36,6 +36,12 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Recommends would not do, since installs made with --no-install-recommends skip them. Any of
 # the common CJK fonts serves, the font lookup falls back to whichever is present.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-wqy-microhei | fonts-noto-cjk, fonts-noto-color-emoji")
+# Without Qt's Wayland platform plug-in a Wayland session runs the game through XWayland.
+if(PELLMOOR_QT_MAJOR STREQUAL "6")
+    set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-wayland)
+else()
+    set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qtwayland5)
+endif()
 
 include(CPack)
 

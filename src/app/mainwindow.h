@@ -77,7 +77,7 @@ private:
     void playRoundEnd();
     void showStoreNotice();
     void placeLabels();
-    void delayMs(int ms);
+    bool delayMs(int ms);
 };
 
 #endif

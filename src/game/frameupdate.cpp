@@ -8,6 +8,7 @@
 #include "ui_mainwindow.h"
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QLabel>
 #include <QTimer>
@@ -101,7 +102,12 @@ void MainWindow::playRoundEnd()
     roundCredited = false;
     ui->widget->show();
     // The round counts once on top of what the file holds now, also when another game shares it.
-    loveTotal = scoreStore->addRound(maxNum);
+    // Waiting for another game's lock, the window goes on: the store tries again between short
+    // waits, within the time the congratulation shows anyway.
+    QElapsedTimer shown;
+    shown.start();
+    loveTotal = scoreStore->addRound(maxNum, [this](int ms) { return delayMs(ms); });
+    const int saving = int(shown.elapsed());
     showStoreNotice();
     if (loveTotal > 90) {
         ui->Congratulation->setMinimumSize(666, 500);
@@ -112,7 +118,7 @@ void MainWindow::playRoundEnd()
     if (auxiliaryLabel)
         auxiliaryLabel->hide();
     ui->actionNew_Achieve->setEnabled(false);
-    delayMs(2000);
+    delayMs(2000 - saving);
     ui->widget->hide();
 }
 
@@ -141,7 +147,8 @@ void MainWindow::on_actionClear_triggered()
 // Waits while the event loop goes on: pointer moves, toolbar commands and the settings dialog
 // are handled meanwhile. A nested loop ended by a timer sleeps instead of polling. The frame
 // timer does not re-enter its own running handler; one restarted by the settings does fire.
-void MainWindow::delayMs(int ms)
+// False when the wait was cut short because the application is quitting.
+bool MainWindow::delayMs(int ms)
 {
     // A negative wait is over at once; QDeadlineTimer would read -1 as "forever".
     QDeadlineTimer deadline(qMax(ms, 0), Qt::PreciseTimer);
@@ -155,6 +162,7 @@ void MainWindow::delayMs(int ms)
         loop.exec(QEventLoop::AllEvents);
         // Any other end of the nested loop means the application is quitting.
         if (!timedOut)
-            return;
+            return false;
     }
+    return true;
 }

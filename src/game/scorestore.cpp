@@ -1,26 +1,50 @@
 // SPDX-License-Identifier: MIT
 #include "scorestore.h"
 
+#include "roundlock.h"
+#include "scorefiletext.h"
+
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
+#include <QRandomGenerator>
 #include <QSettings>
 #include <QStringList>
 #include <QTemporaryFile>
+#include <QThread>
 #include <QVariant>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <limits>
 #include <system_error>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+#ifdef Q_OS_WIN
+#include <io.h>
+#endif
+
+namespace fs = std::filesystem;
 
 namespace {
 
 const QString totalKey = QStringLiteral("YOU_LOVE");
 
-// Another game adding its round holds the lock for a few milliseconds; one that has crashed
-// leaves a lock that QLockFile recognises as stale at once.
-constexpr int lockWaitMs = 3000;
+// Another game adding its round holds the locks for a few milliseconds. The round's end shows
+// its congratulation for two seconds anyway, and tries within that time; past it the round
+// waits for the next round end. At start the total is read without the locks when they cannot
+// be had at once.
+constexpr int lockWaitMs = 1500;
+constexpr int startLockWaitMs = 100;
+constexpr int retryEveryMs = 20;
+
+// Paths in a notice are kept to about a line.
+constexpr int longestShownPath = 90;
 
 // Adds without wrapping: a love total that overflowed would turn negative.
 int saturatingAdd(int a, int b)
@@ -45,17 +69,153 @@ bool toTotal(const QVariant &value, int &total)
     return true;
 }
 
-QString describe(const QVariant &value)
+QString quoted(QString text)
 {
-    QString text = value.toStringList().join(QStringLiteral(", "));
+    text.replace(QChar(0), QStringLiteral("\\0"));
     if (text.size() > 40)
         text = text.left(40) + QStringLiteral("…");
     return text;
 }
 
-QString nativePath(const QString &path)
+// The middle of a long path gives way to an ellipsis; its beginning stays, and so does the
+// file name at its end.
+QString shortened(const QString &path, bool keepName = true)
 {
-    return QDir::toNativeSeparators(path);
+    const QString native = QDir::toNativeSeparators(path);
+    if (native.size() <= longestShownPath)
+        return native;
+    const int nameLength = native.size() - native.lastIndexOf(QDir::separator());
+    int tail = longestShownPath * 2 / 3;
+    if (keepName)
+        tail = qMax(tail, nameLength);
+    int head = qMax(16, longestShownPath - tail - 1);
+    if (head + 1 + tail >= native.size())
+        return native;
+    // Never half a character.
+    if (native.at(head - 1).isHighSurrogate())
+        --head;
+    if (native.at(native.size() - tail).isLowSurrogate())
+        ++tail;
+    return native.left(head) + QStringLiteral("…") + native.right(tail);
+}
+
+QString systemWords(const std::error_code &error)
+{
+    return QString::fromLocal8Bit(error.message().c_str());
+}
+
+QString systemWords(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+fs::path toFs(const QString &path)
+{
+#ifdef Q_OS_WIN
+    return fs::path(path.toStdWString());
+#else
+    return fs::path(QFile::encodeName(path).toStdString());
+#endif
+}
+
+// A path Qt can open, or empty when its bytes cannot be spelled as text.
+QString fromFs(const fs::path &path)
+{
+#ifdef Q_OS_WIN
+    return QString::fromStdWString(path.wstring());
+#else
+    const QByteArray bytes = QByteArray::fromStdString(path.string());
+    const QString name = QFile::decodeName(bytes);
+    return QFile::encodeName(name) == bytes ? name : QString();
+#endif
+}
+
+// What QSettings reads from some bytes: under either Qt, as UTF-8.
+struct Parsed
+{
+    QString error;
+    QSettings::Status status = QSettings::NoError;
+    QVariantMap values;
+};
+
+// QSettings keeps one copy of a file per path for the whole process, with any change it failed
+// to write; a private copy of the bytes reads exactly them.
+Parsed parse(const QByteArray &bytes)
+{
+    Parsed parsed;
+    QTemporaryFile copy;
+    if (!copy.open() || copy.write(bytes) != bytes.size() || !copy.flush()) {
+        parsed.error = copy.errorString();
+        return parsed;
+    }
+    copy.close();
+    QSettings settings(copy.fileName(), QSettings::IniFormat);
+#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
+    settings.setIniCodec("UTF-8");
+#endif
+    const QStringList keys = settings.allKeys();
+    for (const QString &key : keys)
+        parsed.values.insert(key, settings.value(key));
+    parsed.status = settings.status();
+    return parsed;
+}
+
+// The edited text must read as the old one did, with the new total, and be well-formed.
+bool keepsEverything(const Parsed &before, const Parsed &after, int total)
+{
+    int stored = 0;
+    if (!after.error.isEmpty() || after.status != QSettings::NoError ||
+        !toTotal(after.values.value(totalKey), stored) || stored != total)
+        return false;
+    for (auto it = before.values.cbegin(); it != before.values.cend(); ++it)
+        if (it.key() != totalKey && after.values.value(it.key()) != it.value())
+            return false;
+    return true;
+}
+
+// The way QSettings itself would write the total into a file it can only partly parse.
+QByteArray rewrittenBySettings(const QByteArray &bytes, int total)
+{
+    QTemporaryFile copy;
+    if (!copy.open() || copy.write(bytes) != bytes.size() || !copy.flush())
+        return QByteArray();
+    copy.close();
+    {
+        QSettings settings(copy.fileName(), QSettings::IniFormat);
+#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
+        settings.setIniCodec("UTF-8");
+#endif
+        settings.setValue(totalKey, total);
+        settings.sync();
+        if (settings.status() == QSettings::AccessError)
+            return QByteArray();
+    }
+    QFile written(copy.fileName());
+    return written.open(QIODevice::ReadOnly) ? written.readAll() : QByteArray();
+}
+
+bool syncToDisk(int handle)
+{
+#if defined(Q_OS_UNIX)
+    return ::fsync(handle) == 0;
+#elif defined(Q_OS_WIN)
+    return ::_commit(handle) == 0;
+#else
+    Q_UNUSED(handle);
+    return true;
+#endif
+}
+
+// The working directory was removed under the running game.
+bool workingFolderRemoved()
+{
+#ifdef Q_OS_UNIX
+    struct stat status;
+    return ::stat(".", &status) == 0 && status.st_nlink == 0;
+#else
+    // Windows keeps a process's working directory from being removed.
+    return false;
+#endif
 }
 
 } // namespace
@@ -66,44 +226,98 @@ struct ScoreStore::Stored
 {
     QString error;
     QByteArray bytes;
+    Parsed parsed;
     QString unreadable;
     int total = 0;
 };
 
-ScoreStore::ScoreStore(const QString &fileName) : path(QFileInfo(fileName).absoluteFilePath()) {}
-
-int ScoreStore::readTotal()
+bool ScoreStore::sleep(int ms)
 {
-    problem = unusableReason();
+    QThread::msleep(static_cast<unsigned long>(qMax(ms, 0)));
+    return true;
+}
+
+ScoreStore::ScoreStore(const QString &name) : fileName(QFileInfo(name).fileName())
+{
+    const QFileInfo info(name);
+    shownFolder = info.absolutePath();
+    if (info.isAbsolute()) {
+        openedIn = shownFolder + QLatin1Char('/');
+    } else {
+        // The working directory's name may hold bytes a QString cannot; opened by a relative
+        // name the file is reached all the same.
+        std::error_code error;
+        const fs::path current = fs::current_path(error);
+        folderNameExact = !error && !fromFs(current).isEmpty();
+        if (QDir::currentPath().isEmpty())
+            shownFolder = QStringLiteral(".");
+        const QString folder = info.path();
+        if (folder != QLatin1String("."))
+            openedIn = folder + QLatin1Char('/');
+    }
+    shownPath = shownFolder + QLatin1Char('/') + fileName;
+}
+
+QString ScoreStore::where(const QString &suffix) const
+{
+    return openedIn + fileName + suffix;
+}
+
+QString ScoreStore::shown(const QString &suffix) const
+{
+    return shortened(shownPath + suffix);
+}
+
+int ScoreStore::readTotal(const Wait &wait)
+{
+    problem = folderProblem();
+    if (problem.isEmpty())
+        problem = unusableReason();
     if (!problem.isEmpty())
         return lastTotal = 0;
+    // Read under the locks when they can be had soon. Without them a read is still whole, since
+    // every writer replaces the file at once; where a reader keeps a writer from replacing it
+    // (Windows), the writer tries again.
+    RoundLock lock(where());
+    const QDeadlineTimer deadline(startLockWaitMs);
+    RoundLock::Result taken = lock.tryTake();
+    while (taken == RoundLock::Result::Held && !deadline.hasExpired() && wait(retryEveryMs))
+        taken = lock.tryTake();
     const Stored stored = readStored();
+    if (taken == RoundLock::Result::Taken)
+        lock.release();
     problem = stored.error;
     unreadable = stored.unreadable;
     return lastTotal = stored.total;
 }
 
-int ScoreStore::addRound(int count)
+int ScoreStore::addRound(int count, const Wait &wait)
 {
     // A notice about a file kept aside lasts until the next round end that saves.
     if (problem.isEmpty())
         keptAsideAs.clear();
     unsaved = saturatingAdd(unsaved, count);
-
-    problem = unusableReason();
-    if (problem.isEmpty()) {
-        // Read, add and write as one step against other games adding their rounds. QSettings
-        // takes MyScore.lock only while it writes, so this lock has a name of its own.
-        QLockFile lock(path + QStringLiteral(".round.lock"));
-        if (lock.tryLock(lockWaitMs))
-            saveUnsaved();
-        else if (lock.error() == QLockFile::LockFailedError)
-            problem = QStringLiteral("another game has kept it locked");
-        else
-            problem = QStringLiteral("the folder %1 cannot be written")
-                          .arg(nativePath(QFileInfo(path).absolutePath()));
-    }
+    ++roundsUnsaved;
+    // A round that ends while an earlier one waits for the locks is saved by that one's tries.
+    if (!saving)
+        save(wait);
     return saturatingAdd(lastTotal, unsaved);
+}
+
+QString ScoreStore::saveBeforeClosing(const Wait &wait)
+{
+    if (roundsUnsaved == 0)
+        return QString();
+    if (!saving)
+        save(wait);
+    if (roundsUnsaved == 0)
+        return QString();
+    const QString rounds =
+        roundsUnsaved == 1
+            ? QStringLiteral("1 round (%1 love), which is lost")
+            : QStringLiteral("%1 rounds (%2 love), which are lost").arg(roundsUnsaved);
+    return QStringLiteral("closing without saving %1: the love total cannot be kept in %2: %3.")
+        .arg(rounds.arg(unsaved), shown(), problem);
 }
 
 QString ScoreStore::notice() const
@@ -113,43 +327,94 @@ QString ScoreStore::notice() const
         parts << QStringLiteral("Your love total cannot be kept in %1: %2. The game goes on "
                                 "counting your rounds and saves them all at a round's end as "
                                 "soon as the file can be written.")
-                     .arg(nativePath(path), problem);
+                     .arg(shown(), problem);
     if (!keptAsideAs.isEmpty())
         parts << QStringLiteral("The love total in %1 could not be read as it stood (%2); the "
                                 "old file is kept as %3.")
-                     .arg(nativePath(path), keptAsideWhy, nativePath(keptAsideAs));
+                     .arg(shown(), keptAsideWhy, shortened(keptAsideAs));
     else if (!unreadable.isEmpty())
         parts << QStringLiteral("The love total in %1 cannot be read as it stands (%2), so it "
                                 "counts from %3; the old file is kept beside it before the "
                                 "total is saved.")
-                     .arg(nativePath(path), unreadable, QString::number(lastTotal));
+                     .arg(shown(), unreadable, QString::number(lastTotal));
     return parts.join(QLatin1Char(' '));
 }
 
-// Runs under the round lock. On success every unsaved count is in the file and lastTotal
-// follows it; otherwise `problem` says why and the counts wait.
-void ScoreStore::saveUnsaved()
+// Tries until the rounds are saved, saving fails for a reason that waiting does not mend, or
+// the locks stay held past the bound.
+void ScoreStore::save(const Wait &wait)
+{
+    saving = true;
+    const QDeadlineTimer deadline(lockWaitMs);
+    while (attemptSave() == Attempt::Busy) {
+        if (deadline.hasExpired() || !wait(retryEveryMs)) {
+            problem = busyReason;
+            break;
+        }
+    }
+    saving = false;
+}
+
+ScoreStore::Attempt ScoreStore::attemptSave()
+{
+    problem = folderProblem();
+    if (problem.isEmpty())
+        problem = unusableReason();
+    if (!problem.isEmpty())
+        return Attempt::Done;
+    RoundLock lock(where());
+    switch (lock.tryTake()) {
+    case RoundLock::Result::Held:
+        busyReason = lock.holder();
+        return Attempt::Busy;
+    case RoundLock::Result::Failed:
+        problem = lockFailure();
+        return Attempt::Done;
+    case RoundLock::Result::Taken:
+        break;
+    }
+    const Attempt attempt = saveUnsaved();
+    lock.release();
+    return attempt;
+}
+
+// Runs under the locks. On success every unsaved count is in the file and lastTotal follows
+// it; otherwise `problem` says why and the counts wait.
+ScoreStore::Attempt ScoreStore::saveUnsaved()
 {
     const Stored stored = readStored();
     if (!stored.error.isEmpty()) {
         problem = stored.error;
-        return;
+        return Attempt::Done;
     }
     unreadable = stored.unreadable;
     if (!unreadable.isEmpty() && stored.bytes != keptAsideBytes && !keepAside(stored))
-        return;
+        return Attempt::Done;
     const int total = saturatingAdd(stored.total, unsaved);
-    if (!write(total))
-        return;
+    const QByteArray contents = newContents(stored, total);
+    if (contents.isNull()) {
+        problem = QStringLiteral("the new total cannot be written into it");
+        return Attempt::Done;
+    }
+    bool worthRetrying = false;
+    if (!replaceFile(contents, worthRetrying))
+        return worthRetrying ? Attempt::Busy : Attempt::Done;
+    QFile check(where());
+    if (!check.open(QIODevice::ReadOnly) || check.readAll() != contents) {
+        problem = QStringLiteral("the file did not keep the new total");
+        return Attempt::Done;
+    }
     lastTotal = total;
     unsaved = 0;
+    roundsUnsaved = 0;
     unreadable.clear();
+    return Attempt::Done;
 }
 
 ScoreStore::Stored ScoreStore::readStored() const
 {
     Stored stored;
-    QFile file(path);
+    QFile file(where());
     if (!file.exists())
         return stored;
     if (!file.open(QIODevice::ReadOnly)) {
@@ -157,44 +422,76 @@ ScoreStore::Stored ScoreStore::readStored() const
         return stored;
     }
     stored.bytes = file.readAll();
-    // QSettings keeps one copy of a file per path for the whole process, with any change it
-    // failed to write; a private copy reads what the file holds at this moment.
-    QTemporaryFile copy;
-    if (!copy.open() || copy.write(stored.bytes) != stored.bytes.size() || !copy.flush()) {
-        stored.error = copy.errorString();
+    if (file.error() != QFileDevice::NoError) {
+        stored.error = file.errorString();
         return stored;
     }
-    copy.close();
-    const QSettings settings(copy.fileName(), QSettings::IniFormat);
-    const QVariant value = settings.value(totalKey);
-    if (value.isValid() && !toTotal(value, stored.total))
+    stored.parsed = parse(stored.bytes);
+    if (!stored.parsed.error.isEmpty()) {
+        stored.error = stored.parsed.error;
+        return stored;
+    }
+    const QByteArray raw = ScoreFileText(stored.bytes).storedValue();
+    const QVariant value = stored.parsed.values.value(totalKey);
+    // Qt 6 reads a value up to a NUL byte and Qt 5 past it: neither is what the file holds.
+    if (raw.contains('\0'))
+        stored.unreadable =
+            QStringLiteral("it holds \"%1\", not a whole number the game can count")
+                .arg(quoted(QString::fromUtf8(raw.trimmed().constData(), raw.trimmed().size())));
+    else if (value.isValid() && !toTotal(value, stored.total))
         stored.unreadable = QStringLiteral("it holds \"%1\", not a whole number the game can count")
-                                .arg(describe(value));
-    else if (settings.status() == QSettings::FormatError)
+                                .arg(quoted(value.toStringList().join(QStringLiteral(", "))));
+    else if (stored.parsed.status == QSettings::FormatError)
         // QSettings would rewrite it without the parts it could not parse.
         stored.unreadable = QStringLiteral("it is not a well-formed INI file");
     return stored;
+}
+
+QString ScoreStore::folderProblem()
+{
+    if (openedIn.isEmpty()) {
+        if (!workingFolderRemoved())
+            return QString();
+        // Once a folder of the same name is back, the file is kept there.
+        if (!folderNameExact)
+            return QStringLiteral("the folder %1 no longer exists")
+                .arg(shortened(shownFolder, false));
+        openedIn = shownFolder + QLatin1Char('/');
+    }
+    std::error_code error;
+    const fs::file_status status = fs::status(toFs(openedIn), error);
+    if (status.type() == fs::file_type::directory)
+        return QString();
+    if (status.type() == fs::file_type::not_found)
+        return QStringLiteral("the folder %1 no longer exists").arg(shortened(shownFolder, false));
+    if (error)
+        return systemWords(error);
+    return QStringLiteral("%1 is not a folder").arg(shortened(shownFolder, false));
 }
 
 // Anything but a regular file, or a link to one, is never read or written: reading a named
 // pipe blocks for ever, and writing through a link to a device replaces the device.
 QString ScoreStore::unusableReason() const
 {
-    namespace fs = std::filesystem;
-    const fs::path where(QFile::encodeName(path).toStdString());
+    const fs::path file = toFs(where());
     std::error_code error;
-    const fs::file_status own = fs::symlink_status(where, error);
+    const fs::file_status own = fs::symlink_status(file, error);
     if (own.type() == fs::file_type::not_found)
-        return {};
+        return QString();
     if (error)
-        return QString::fromStdString(error.message());
-    const fs::file_status target = fs::status(where, error);
+        return systemWords(error);
+    const fs::file_status target = fs::status(file, error);
     switch (target.type()) {
     case fs::file_type::regular:
-        return {};
-    case fs::file_type::not_found:
-        return QStringLiteral("it is a link to %1, which does not exist")
-            .arg(nativePath(QFileInfo(path).symLinkTarget()));
+        return QString();
+    case fs::file_type::not_found: {
+        const fs::path link = fs::read_symlink(file, error);
+        const QString linked = fromFs(link);
+        const QString whereTo = link.is_absolute() || linked.isEmpty()
+                                    ? linked
+                                    : shownFolder + QLatin1Char('/') + linked;
+        return QStringLiteral("it is a link to %1, which does not exist").arg(shortened(whereTo));
+    }
     case fs::file_type::directory:
         return QStringLiteral("it is a folder, not a file");
     case fs::file_type::fifo:
@@ -205,29 +502,48 @@ QString ScoreStore::unusableReason() const
     case fs::file_type::socket:
         return QStringLiteral("it is a socket, not a file");
     default:
-        return error ? QString::fromStdString(error.message())
-                     : QStringLiteral("it is not a regular file");
+        return error ? systemWords(error) : QStringLiteral("it is not a regular file");
     }
+}
+
+// QLockFile says only that it could not make its file; making and writing one ourselves gives
+// the reason: the folder cannot be written, or the disk is full.
+QString ScoreStore::lockFailure() const
+{
+    QFile probe(where(QStringLiteral(".probe")));
+    if (!probe.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return QStringLiteral("the folder %1 cannot be written (%2)")
+            .arg(shortened(shownFolder, false), probe.errorString());
+    const QByteArray block(4096, '\n');
+    const bool written = probe.write(block) == block.size() && probe.flush();
+    const QString reason = probe.errorString();
+    // Closing a file whose buffer the disk refused fails again; the name removes it all the same.
+    probe.close();
+    QFile::remove(probe.fileName());
+    return written ? QStringLiteral("no lock can be made beside it") : reason;
 }
 
 // Keeps the file with the unreadable value under a name of its own, never over an earlier one.
 bool ScoreStore::keepAside(const Stored &stored)
 {
-    const QString base = path + QStringLiteral(".unreadable");
+    const QString suffix = QStringLiteral(".unreadable");
     for (int n = 1; n <= 1000; ++n) {
-        const QString name = n == 1 ? base : base + QLatin1Char('.') + QString::number(n);
+        const QString numbered = n == 1 ? suffix : suffix + QLatin1Char('.') + QString::number(n);
+        const QString name = where(numbered);
         if (QFileInfo::exists(name) || QFileInfo(name).isSymLink())
             continue;
         QFile copy(name);
         const bool opened = copy.open(QIODevice::WriteOnly | QIODevice::NewOnly);
         if (!opened || copy.write(stored.bytes) != stored.bytes.size() || !copy.flush()) {
             problem = QStringLiteral("the old file cannot be kept aside as %1: %2")
-                          .arg(nativePath(name), copy.errorString());
-            if (opened)
-                copy.remove();
+                          .arg(shown(numbered), copy.errorString());
+            if (opened) {
+                copy.close();
+                QFile::remove(name);
+            }
             return false;
         }
-        keptAsideAs = name;
+        keptAsideAs = shownPath + numbered;
         keptAsideWhy = stored.unreadable;
         keptAsideBytes = stored.bytes;
         return true;
@@ -236,43 +552,77 @@ bool ScoreStore::keepAside(const Stored &stored)
     return false;
 }
 
-// Writes the total and checks it reached the file by reading the file back.
-bool ScoreStore::write(int total)
+// The old bytes with the new total. Should the edit not read back as the old file with the new
+// total, as for a file QSettings cannot parse whole (kept aside by then), QSettings writes it.
+QByteArray ScoreStore::newContents(const Stored &stored, int total) const
 {
-    {
-        QSettings settings(path, QSettings::IniFormat);
-        settings.setValue(totalKey, total);
-        settings.sync();
-        // A format error of the old file sticks to the status though the write went through;
-        // reading the file back settles that.
-        if (settings.status() == QSettings::AccessError) {
-            problem = writeFailureReason();
-            return false;
-        }
+    const QByteArray edited = ScoreFileText(stored.bytes).withTotal(total);
+    if (keepsEverything(stored.parsed, parse(edited), total))
+        return edited;
+    const QByteArray rewritten = rewrittenBySettings(stored.bytes, total);
+    if (!rewritten.isNull() && keepsEverything(Parsed(), parse(rewritten), total))
+        return rewritten;
+    return QByteArray();
+}
+
+// Writes the whole file under a new name beside the one it replaces, then puts it in that
+// one's place at once, so that no reader ever sees half a file. A link stays a link: the file
+// it leads to is replaced. Qt's own QSaveFile cannot serve here, since it spells the working
+// directory out as a QString.
+bool ScoreStore::replaceFile(const QByteArray &contents, bool &worthRetrying)
+{
+    fs::path target = toFs(where());
+    std::error_code error;
+    for (int depth = 0; depth < 40 && fs::is_symlink(fs::symlink_status(target, error)); ++depth) {
+        const fs::path next = fs::read_symlink(target, error);
+        if (error)
+            break;
+        target = next.is_absolute() ? next : target.parent_path() / next;
     }
-    const Stored check = readStored();
-    if (!check.error.isEmpty() || !check.unreadable.isEmpty() || check.total != total) {
-        problem = QStringLiteral("the file did not keep the new total");
+    const QString replaced = fromFs(target);
+    if (replaced.isEmpty()) {
+        problem = QStringLiteral("the file it links to has a name the game cannot spell");
+        return false;
+    }
+
+    QFile temporary;
+    bool opened = false;
+    for (int n = 0; n < 100 && !opened; ++n) {
+        temporary.setFileName(replaced +
+                              QStringLiteral(".%1.new").arg(QRandomGenerator::global()->generate(),
+                                                            8, 16, QLatin1Char('0')));
+        opened = temporary.open(QIODevice::WriteOnly | QIODevice::NewOnly);
+        if (!opened && !temporary.exists())
+            break;
+    }
+    if (!opened) {
+        problem = QStringLiteral("the folder %1 cannot be written (%2)")
+                      .arg(shortened(shownFolder, false), temporary.errorString());
+        return false;
+    }
+    if (QFile::exists(replaced))
+        temporary.setPermissions(QFile::permissions(replaced));
+    bool written = temporary.write(contents) == contents.size() && temporary.flush();
+    QString reason = temporary.errorString();
+    // On the disk before it replaces the old total.
+    if (written && !syncToDisk(temporary.handle())) {
+        written = false;
+        reason = systemWords(errno);
+    }
+    temporary.close();
+    if (!written) {
+        problem = reason;
+        QFile::remove(temporary.fileName());
+        return false;
+    }
+    fs::rename(toFs(temporary.fileName()), target, error);
+    if (error) {
+        // On Windows a file another program has open cannot be replaced until it lets go.
+        busyReason = QStringLiteral("the file cannot be replaced (%1)").arg(systemWords(error));
+        problem = busyReason;
+        worthRetrying = true;
+        QFile::remove(temporary.fileName());
         return false;
     }
     return true;
-}
-
-// QSettings reports only that it could not write; the system's own words say why.
-QString ScoreStore::writeFailureReason() const
-{
-    const QFileInfo info(path);
-    if (info.exists()) {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadWrite))
-            return file.errorString();
-    }
-    QTemporaryFile probe(info.absoluteFilePath() + QStringLiteral(".XXXXXX"));
-    if (!probe.open())
-        return QStringLiteral("the folder %1 cannot be written (%2)")
-            .arg(nativePath(info.absolutePath()), probe.errorString());
-    const QByteArray block(4096, '\n');
-    if (probe.write(block) != block.size() || !probe.flush())
-        return probe.errorString();
-    return QStringLiteral("the file cannot be replaced");
 }

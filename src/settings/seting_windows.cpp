@@ -4,21 +4,38 @@
 #include "ui_seting_windows.h"
 
 #include <QLineEdit>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <limits>
 
 namespace {
 
-// Text that does not convert gives 0 and is left as typed; a number outside [low, high] is
+// The whole number a text holds; a number beyond the int range stands as one past its end,
+// since toInt fails for it as for text that is no number. False for text that is no number.
+bool numberIn(const QString &text, qint64 *number)
+{
+    bool ok = false;
+    *number = text.toInt(&ok);
+    if (ok)
+        return true;
+    static const QRegularExpression integer(QStringLiteral("^\\s*([+-]?)[0-9]+\\s*$"));
+    const QRegularExpressionMatch match = integer.match(text);
+    if (!match.hasMatch())
+        return false;
+    *number = match.captured(1) == QLatin1String("-") ? qint64(std::numeric_limits<int>::min()) - 1
+                                                      : qint64(std::numeric_limits<int>::max()) + 1;
+    return true;
+}
+
+// Text that is no number gives 0 and is left as typed; a number outside [low, high] is
 // clamped and the field shows the value that took effect.
 int readField(QLineEdit *field, int low, int high)
 {
-    bool ok = false;
-    const int typed = field->text().toInt(&ok);
-    if (!ok)
+    qint64 typed = 0;
+    if (!numberIn(field->text(), &typed))
         return 0;
-    const int value = std::clamp(typed, low, high);
+    const int value = int(std::clamp<qint64>(typed, low, high));
     if (value != typed)
         field->setText(QString::number(value));
     return value;

@@ -9,9 +9,12 @@
 #include "ui_seting_windows.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLockFile>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSettings>
@@ -174,6 +177,53 @@ void confirmSettings(MainWindow &w, const QString &maxNum)
     w.settingsWindow->ui->Btn_Set_Confirm->click();
 }
 
+// Run as `tst_roundcycle --hold-lock NAME` the program is another program that takes the lock
+// file NAME in its working directory, says so and keeps it until its standard input closes.
+int holdLock(const char *name)
+{
+    QLockFile lock(QString::fromLocal8Bit(name));
+    if (!lock.tryLock(0))
+        return 1;
+    std::printf("locked\n");
+    std::fflush(stdout);
+    char buffer[16];
+    while (::read(STDIN_FILENO, buffer, sizeof buffer) > 0) {
+    }
+    return 0;
+}
+
+bool startHolding(QProcess &holder, const QString &lock)
+{
+    holder.start(QCoreApplication::applicationFilePath(), {"--hold-lock", lock});
+    return holder.waitForStarted(10000) && holder.waitForReadyRead(10000) &&
+           holder.readAll().trimmed() == "locked";
+}
+
+// The longest time the event loop went without handling a timer that asks every 10 ms, while
+// the object lives: how long the window would have stood still.
+class Heartbeat
+{
+public:
+    Heartbeat()
+    {
+        QObject::connect(&beat, &QTimer::timeout, [this] {
+            const qint64 now = clock.elapsed();
+            longest = qMax(longest, now - last);
+            last = now;
+        });
+        clock.start();
+        beat.start(10);
+    }
+
+    qint64 longestGap() const { return qMax(longest, clock.elapsed() - last); }
+
+private:
+    QElapsedTimer clock;
+    QTimer beat;
+    qint64 last = 0;
+    qint64 longest = 0;
+};
+
 } // namespace
 
 class TestRoundCycle : public QObject
@@ -194,6 +244,9 @@ private slots:
     void totalSaturates();
     void frameTimerDuringTheRoundEnd_data();
     void frameTimerDuringTheRoundEnd();
+    void heldLockKeepsTheWindowAnswering();
+    void lastChanceAtClosing_data();
+    void lastChanceAtClosing();
 };
 
 // The round adds the configured maximum count, not the one catch; the total is in the file
@@ -563,5 +616,120 @@ void TestRoundCycle::frameTimerDuringTheRoundEnd()
         QCOMPARE(xDuringWait, 960);
 }
 
-QTEST_MAIN(TestRoundCycle)
+// Another program holds Qt's lock of the score file, as a QSettings writer waiting for ever
+// does: the round end goes on handling events while it tries, the congratulation keeps its two
+// seconds, and past the bound the round waits for the next round end with the notice. The
+// longest stand-still is measured against a round end without the lock in the same run.
+void TestRoundCycle::heldLockKeepsTheWindowAnswering()
+{
+    ScoreDir scores;
+    QVERIFY(scores.entered);
+    QVERIFY(writeScoreFile("[General]\nYOU_LOVE=10\n"));
+    MainWindow w;
+    prepare(w);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+
+    qint64 freeGap = 0;
+    {
+        Heartbeat heartbeat;
+        w.maxNum = -1;
+        MainWindowProbe::tick(w);
+        freeGap = heartbeat.longestGap();
+    }
+    QCOMPARE(storedLove(), QString("31"));
+
+    QProcess holder;
+    QVERIFY(startHolding(holder, "MyScore.lock"));
+    Glimpse late;
+    glimpseAt(1900, w, late);
+    QElapsedTimer roundEnd;
+    roundEnd.start();
+    qint64 lockedGap = 0;
+    {
+        Heartbeat heartbeat;
+        w.maxNum = -1;
+        MainWindowProbe::tick(w);
+        lockedGap = heartbeat.longestGap();
+    }
+    qInfo("longest stand-still of the window: %lld ms with the lock held, %lld ms without; "
+          "round end %lld ms",
+          lockedGap, freeGap, roundEnd.elapsed());
+    // A wait for the lock in one go would stand still for its whole bound of 1.5 s.
+    QVERIFY2(lockedGap < 750, qPrintable(QString::number(lockedGap)));
+    QVERIFY(late.seen && late.containerShown);
+    QVERIFY(!containerShown(w));
+    QCOMPARE(w.loveTotal, 52);
+    QCOMPARE(w.settingsWindow->ui->LOVE_progress->value(), 52);
+    QCOMPARE(storedLove(), QString("31"));
+    QVERIFY(w.storeNotice && w.storeNotice->isVisible());
+    const QString notice = w.storeNotice->text();
+    QVERIFY2(notice.contains(" holds MyScore.lock (process " + QString::number(holder.processId())),
+             qPrintable(notice));
+
+    holder.closeWriteChannel();
+    QVERIFY(holder.waitForFinished(10000));
+    w.maxNum = -1;
+    MainWindowProbe::tick(w);
+    QCOMPARE(w.loveTotal, 73);
+    QCOMPARE(storedLove(), QString("73"));
+    QVERIFY(!w.storeNotice->isVisible());
+}
+
+void TestRoundCycle::lastChanceAtClosing_data()
+{
+    QTest::addColumn<bool>("mended");
+
+    QTest::newRow("mended before closing") << true;
+    QTest::newRow("still in the way at closing") << false;
+}
+
+// Rounds counted only in memory get one more save when the window goes; when that fails too,
+// standard error says how many are lost.
+void TestRoundCycle::lastChanceAtClosing()
+{
+    QFETCH(bool, mended);
+
+    ScoreDir scores;
+    QVERIFY(scores.entered);
+    QVERIFY(QDir().mkdir("MyScore"));
+    const QString path = QDir::toNativeSeparators(QDir::current().absoluteFilePath("MyScore"));
+    StandardErrorCapture standardError;
+    QVERIFY(standardError.capturing());
+    QString notice;
+    {
+        MainWindow w;
+        prepare(w);
+        w.maxNum = -1;
+        MainWindowProbe::tick(w);
+        QCOMPARE(w.loveTotal, 21);
+        notice = w.storeNotice->text();
+        if (mended)
+            QVERIFY(QDir().rmdir("MyScore"));
+    }
+    const QString told = "Pellmoor: " + notice + "\n";
+    if (mended) {
+        QCOMPARE(storedLove(), QString("21"));
+        QCOMPARE(standardError.text(), told);
+    } else {
+        QVERIFY(QFileInfo("MyScore").isDir());
+        QCOMPARE(standardError.text(),
+                 told +
+                     "Pellmoor: closing without saving 1 round (21 love), which is lost: the "
+                     "love total cannot be kept in " +
+                     path + ": it is a folder, not a file.\n");
+    }
+}
+
+int main(int argc, char *argv[])
+{
+    if (argc == 3 && qstrcmp(argv[1], "--hold-lock") == 0) {
+        QCoreApplication app(argc, argv);
+        return holdLock(argv[2]);
+    }
+    QApplication app(argc, argv);
+    TestRoundCycle test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_roundcycle.moc"

@@ -33,12 +33,12 @@ constexpr int maximumReached = -1;
 constexpr int crowdLimit = 90;
 
 // What a confirmed settings field takes effect as: text that is no number gives 0, a number
-// is clamped into the field's bounds.
+// is clamped into the field's bounds, also one beyond the int range.
 int fieldValue(const QString &text, int low, int high)
 {
     bool ok = false;
-    const int typed = text.toInt(&ok);
-    return ok ? std::clamp(typed, low, high) : 0;
+    const qlonglong typed = text.toLongLong(&ok);
+    return ok ? int(std::clamp<qlonglong>(typed, low, high)) : 0;
 }
 
 QString describe(const EmojiSprite &e)

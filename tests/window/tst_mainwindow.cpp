@@ -14,6 +14,7 @@
 #include <QMouseEvent>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -82,6 +83,61 @@ private:
     QtMessageHandler previous;
 };
 
+// A working folder of its own for one test, in which the score file is a folder: the store
+// cannot keep the total there and the window shows its notice.
+class UnwritableStoreFolder
+{
+public:
+    // depth folders with names of the given length lie between the temporary folder and the
+    // score file, so that the notice quotes a path far wider than any screen, with no space to
+    // wrap at.
+    UnwritableStoreFolder(int depth, int nameLength) : previous(QDir::currentPath())
+    {
+        QString path = dir.path();
+        for (int i = 0; i < depth; ++i)
+            path += '/' + QString(nameLength, QChar('a' + i % 26));
+        entered = dir.isValid() && QDir().mkpath(path + "/MyScore") && QDir::setCurrent(path);
+    }
+    ~UnwritableStoreFolder() { QDir::setCurrent(previous); }
+    UnwritableStoreFolder(const UnwritableStoreFolder &) = delete;
+    UnwritableStoreFolder &operator=(const UnwritableStoreFolder &) = delete;
+
+    bool entered = false;
+
+private:
+    QTemporaryDir dir;
+    QString previous;
+};
+
+// Empty when the label shows all of its text inside the window, else what is cut.
+QString cutOff(const QWidget &window, const QLabel &label)
+{
+    const QRect inside = label.contentsRect();
+    const QRect needed = label.fontMetrics().boundingRect(
+        QRect(0, 0, inside.width(), 1 << 20),
+        int(label.alignment() & Qt::AlignHorizontal_Mask) | Qt::AlignTop | Qt::TextWordWrap,
+        label.text());
+    const QRect placed(label.mapTo(&window, QPoint(0, 0)), label.size());
+    QString cut;
+    if (needed.width() > inside.width() || needed.height() > inside.height())
+        cut += QString("the text needs %1 x %2 in %3 x %4; ")
+                   .arg(needed.width())
+                   .arg(needed.height())
+                   .arg(inside.width())
+                   .arg(inside.height());
+    if (label.height() < label.heightForWidth(label.width()))
+        cut += QString("height %1 below the %2 its width needs; ")
+                   .arg(label.height())
+                   .arg(label.heightForWidth(label.width()));
+    if (!window.rect().contains(placed))
+        cut += QString("placed at %1,%2 %3 x %4 beyond the window; ")
+                   .arg(placed.x())
+                   .arg(placed.y())
+                   .arg(placed.width())
+                   .arg(placed.height());
+    return cut;
+}
+
 // What the headless platform itself prints whatever the program does.
 bool isPlatformNotice(const QString &line)
 {
@@ -107,6 +163,8 @@ private slots:
     void pointerMoveReachesWindow_data();
     void pointerMoveReachesWindow();
     void formOnPlainWindow();
+    void storeNoticeKeepsItsHeight_data();
+    void storeNoticeKeepsItsHeight();
     void closeEndsEventLoopWithZero();
     void programKeepsRunning_data();
     void programKeepsRunning();
@@ -136,6 +194,9 @@ void TstMainWindow::windowAtStartUp()
     // The frameless flag replaces every other hint of the window.
     QCOMPARE(w.windowFlags() & ~Qt::WindowType_Mask, Qt::WindowFlags(Qt::FramelessWindowHint));
     QCOMPARE(w.windowState(), Qt::WindowStates(Qt::WindowMaximized));
+    // The form's modality is undone: nothing is there for the main window to be modal to.
+    QCOMPARE(w.windowModality(), Qt::NonModal);
+    QVERIFY(!w.isModal());
     QCOMPARE(
         w.styleSheet(),
         QStringLiteral("#MainWindow { background-image: url(:/Background/praedestinatio.jpg);}"));
@@ -171,6 +232,21 @@ void TstMainWindow::windowWhenShown()
     QVERIFY(!w.ui->Congratulation->isVisible());
     QVERIFY(!w.settingsWindow->isVisible());
     QVERIFY(w.isEnabled());
+    QCOMPARE(QGuiApplication::modalWindow(), nullptr);
+
+    // On X11 the window manager reads modality from the window's state: a modal main window
+    // is floated at the form's size, with the settings dialog stuck behind it.
+    if (QGuiApplication::platformName() == "xcb") {
+        const QString xprop = QStandardPaths::findExecutable("xprop");
+        if (xprop.isEmpty())
+            QSKIP("xprop (Debian: x11-utils) is needed to read the window's state on X11");
+        QProcess state;
+        state.start(xprop, {"-id", QString::number(w.winId()), "_NET_WM_STATE"});
+        QVERIFY(state.waitForFinished(20000));
+        const QString atoms = QString::fromLatin1(state.readAllStandardOutput());
+        QVERIFY2(atoms.contains("_NET_WM_STATE_MAXIMIZED_VERT"), qPrintable(atoms));
+        QVERIFY2(!atoms.contains("_NET_WM_STATE_MODAL"), qPrintable(atoms));
+    }
 }
 
 void TstMainWindow::emojiPictures()
@@ -380,6 +456,60 @@ void TstMainWindow::formOnPlainWindow()
     QCOMPARE(form.Congratulation->sizePolicy().verticalPolicy(), QSizePolicy::Ignored);
     QVERIFY(form.Congratulation->text().isEmpty());
     QCOMPARE(form.mainToolBar->sizePolicy().verticalPolicy(), QSizePolicy::Fixed);
+}
+
+void TstMainWindow::storeNoticeKeepsItsHeight_data()
+{
+    QTest::addColumn<int>("roundCount");
+    QTest::addColumn<int>("depth");
+    QTest::addColumn<int>("nameLength");
+
+    // A total above 90 after the round shows the Love picture instead, at 666 x 500.
+    QTest::newRow("congratulation") << 21 << 0 << 0;
+    QTest::newRow("Love picture") << 100 << 0 << 0;
+    QTest::newRow("congratulation, path of 40 short folders") << 21 << 40 << 12;
+    // Each folder name alone is wider than the notice.
+    QTest::newRow("congratulation, path of 3 long folders") << 21 << 3 << 200;
+}
+
+// The notice first appears at a round end whose save failed, just as the congratulation or
+// the Love picture takes the middle of the window: it keeps the height its text needs.
+void TstMainWindow::storeNoticeKeepsItsHeight()
+{
+    QFETCH(int, roundCount);
+    QFETCH(int, depth);
+    QFETCH(int, nameLength);
+
+    UnwritableStoreFolder folder(depth, nameLength);
+    QVERIFY(folder.entered);
+    MainWindow w;
+    w.frameTimer->stop();
+    w.settingsWindow->maxNum = roundCount;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(w.storeNotice);
+    QLabel &notice = *w.storeNotice;
+    QTRY_VERIFY(notice.isVisible());
+    QVERIFY(notice.text().contains("MyScore"));
+    QCoreApplication::processEvents();
+    const int alone = notice.height();
+    QVERIFY2(cutOff(w, notice).isEmpty(), qPrintable(cutOff(w, notice)));
+
+    bool pictureShown = false;
+    int during = -1;
+    QString cutDuring = "not seen";
+    QTimer::singleShot(300, &w, [&] {
+        pictureShown = w.ui->widget->isVisible();
+        during = notice.height();
+        cutDuring = cutOff(w, notice);
+    });
+    w.maxNum = MainWindow::maximumReached;
+    MainWindowProbe::tick(w);
+
+    QVERIFY(pictureShown);
+    QVERIFY(notice.isVisible());
+    QCOMPARE(during, alone);
+    QVERIFY2(cutDuring.isEmpty(), qPrintable(cutDuring));
 }
 
 void TstMainWindow::closeEndsEventLoopWithZero()

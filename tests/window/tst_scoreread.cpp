@@ -12,7 +12,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <limits>
+#include <sys/stat.h>
+#include <unistd.h>
 
 class TstScoreRead : public QObject
 {
@@ -21,6 +26,7 @@ class TstScoreRead : public QObject
 private slots:
     void startUpReadsTotal_data();
     void startUpReadsTotal();
+    void startUpInAFolderNamedInAnyBytes();
 };
 
 void TstScoreRead::startUpReadsTotal_data()
@@ -98,6 +104,38 @@ void TstScoreRead::startUpReadsTotal()
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), contents);
     }
+}
+
+// Started in a folder whose name is not UTF-8, the game reads the total that is there, with no
+// notice, and the bar shows it.
+void TstScoreRead::startUpInAFolderNamedInAnyBytes()
+{
+#ifdef Q_OS_WIN
+    QSKIP("Windows names files in UTF-16: no folder name is a sequence of arbitrary bytes");
+#else
+    QTemporaryDir parent;
+    QVERIFY(parent.isValid());
+    const QByteArray folder = QFile::encodeName(parent.path()) + "/x_\xff\xfe\xe9";
+    if (::mkdir(folder.constData(), 0700) != 0)
+        QSKIP(qPrintable("this file system refuses such a name: " +
+                         QString::fromLocal8Bit(std::strerror(errno))));
+    // QTemporaryDir cannot spell the name to remove it.
+    const auto removeFolder =
+        qScopeGuard([&folder] { std::filesystem::remove_all(folder.toStdString()); });
+    const QString previous = QDir::currentPath();
+    QCOMPARE(::chdir(folder.constData()), 0);
+    const auto restore = qScopeGuard([&previous] { QDir::setCurrent(previous); });
+    {
+        QFile file("MyScore");
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.write("[General]\nYOU_LOVE=37\n") > 0);
+    }
+
+    MainWindow w;
+    QCOMPARE(w.loveTotal, 37);
+    QCOMPARE(w.settingsWindow->ui->LOVE_progress->value(), 37);
+    QVERIFY(!w.storeNotice);
+#endif
 }
 
 QTEST_MAIN(TstScoreRead)

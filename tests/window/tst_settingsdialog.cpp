@@ -86,6 +86,7 @@ private slots:
     void closingWithoutConfirming_data();
     void closingWithoutConfirming();
     void setWhileVisible();
+    void setBringsDialogForward();
 };
 
 void TstSettingsDialog::cleanup()
@@ -323,12 +324,72 @@ void TstSettingsDialog::confirmation_data()
                                      << "7" << 60 << 21 << 2 << 0 << 16 << "21"
                                      << "2"
                                      << "abc";
-    QTest::newRow("count beyond int stays as typed")
+    // A number beyond the int range is still a number: it is held within the bounds like any
+    // other, however many digits it has; only text that is no number counts as 0.
+    QTest::newRow("count beyond int lowered to 1000")
         << "99999999999"
         << "2"
         << "150"
-        << "7" << 60 << 0 << 2 << 150 << 16 << "99999999999"
+        << "7" << 60 << 1000 << 2 << 150 << 16 << "1000"
         << "2"
+        << "150";
+    QTest::newRow("count of 30 digits lowered to 1000")
+        << "123456789012345678901234567890"
+        << "2"
+        << "150"
+        << "7" << 60 << 1000 << 2 << 150 << 16 << "1000"
+        << "2"
+        << "150";
+    QTest::newRow("count below int raised to 0") << "-99999999999"
+                                                 << "2"
+                                                 << "150"
+                                                 << "7" << 60 << 0 << 2 << 150 << 16 << "0"
+                                                 << "2"
+                                                 << "150";
+    QTest::newRow("count with blanks and sign") << " +30 "
+                                                << "2"
+                                                << "150"
+                                                << "7" << 60 << 30 << 2 << 150 << 16 << " +30 "
+                                                << "2"
+                                                << "150";
+    QTest::newRow("count with letters after digits")
+        << "99999999999x"
+        << "2"
+        << "150"
+        << "7" << 60 << 0 << 2 << 150 << 16 << "99999999999x"
+        << "2"
+        << "150";
+    QTest::newRow("size beyond int lowered to 1000") << "21"
+                                                     << "2"
+                                                     << "99999999999"
+                                                     << "7" << 60 << 21 << 2 << 1000 << 16 << "21"
+                                                     << "2"
+                                                     << "1000";
+    QTest::newRow("size below int raised to 0") << "21"
+                                                << "2"
+                                                << "-99999999999"
+                                                << "7" << 60 << 21 << 2 << 0 << 16 << "21"
+                                                << "2"
+                                                << "0";
+    QTest::newRow("min speed beyond int lowered to the largest int")
+        << "21"
+        << "99999999999"
+        << "150"
+        << "7" << 60 << 21 << intMax << 150 << 16 << "21"
+        << "2147483647"
+        << "150";
+    QTest::newRow("min speed below int raised to 0") << "21"
+                                                     << "-99999999999"
+                                                     << "150"
+                                                     << "7" << 60 << 21 << 0 << 150 << 16 << "21"
+                                                     << "0"
+                                                     << "150";
+    QTest::newRow("min speed in exponent form is no number")
+        << "21"
+        << "1e3"
+        << "150"
+        << "7" << 60 << 21 << 0 << 150 << 16 << "21"
+        << "1e3"
         << "150";
     QTest::newRow("slider 73") << "21"
                                << "2"
@@ -577,6 +638,28 @@ void TstSettingsDialog::setWhileVisible()
     QCOMPARE(dialog.frameRate, 60);
     QCOMPARE(w.maxSize, 150);
     QCOMPARE(w.frameTimer->interval(), 16);
+}
+
+// A dialog left open behind the game (as window managers may put it) comes back to the front
+// with the keyboard when Set is chosen again.
+void TstSettingsDialog::setBringsDialogForward()
+{
+    MainWindow w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    Seting_Windows &dialog = *w.settingsWindow;
+    openSettings(w);
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(&dialog));
+
+    w.activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(&w));
+    QVERIFY(dialog.isVisible());
+    openSettings(w);
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(&dialog));
+    QVERIFY(dialog.isVisible());
+    QTest::keyClicks(QApplication::focusWidget(), "9");
+    QVERIFY(dialog.isAncestorOf(QApplication::focusWidget()));
 }
 
 QTEST_MAIN(TstSettingsDialog)
