@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The game's benchmark. Every figure is a ratio against a reference measured in the same run,
-// except step_ns, save_ms and the two CPU shares, which are absolute. The last lines of the
-// output are "name=value" pairs for scripts.
+// except step_ns, save_ms and the two CPU shares, which are absolute. A Qt 6 build given the
+// Qt 5 build's benchmark also compares its frame with that build's, in the same run. The last
+// lines of the output are "name=value" pairs for scripts.
 #include "allocationcounter.h"
 #include "benchsupport.h"
 #include "gamestate.h"
@@ -369,6 +370,48 @@ SaveFigure measureSave()
     return {median(storeNs) / 1e6, median(referenceNs) / 1e6};
 }
 
+// The same frame measured by this program and by another build of it (the Qt 5 build next to
+// a Qt 6 one), each in a process of its own, alternately, so that both see the same load.
+struct BuildComparison
+{
+    double thisMs = 0;
+    double otherMs = 0;
+    bool ok = false;
+    double ratio() const { return thisMs / otherMs; }
+};
+
+double frameMsOf(const QString &program, const QString &side, int count)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(program, {QStringLiteral("--frames"), side, QString::number(count)});
+    if (!process.waitForFinished(120000) || process.exitCode() != 0)
+        return 0;
+    const QList<QByteArray> lines = process.readAllStandardOutput().split('\n');
+    for (const QByteArray &line : lines) {
+        if (line.startsWith("frame_ms="))
+            return line.mid(9).toDouble();
+    }
+    return 0;
+}
+
+BuildComparison compareBuilds(const QString &other, const QString &side, int count, int repetitions)
+{
+    const QString self = QCoreApplication::applicationFilePath();
+    std::vector<double> mine;
+    std::vector<double> theirs;
+    BuildComparison result;
+    result.ok = true;
+    for (int r = 0; r < repetitions; ++r) {
+        mine.push_back(frameMsOf(self, side, count));
+        theirs.push_back(frameMsOf(other, side, count));
+        result.ok = result.ok && mine.back() > 0 && theirs.back() > 0;
+    }
+    result.thisMs = median(mine);
+    result.otherMs = median(theirs);
+    return result;
+}
+
 const char *verdict(double value, double target)
 {
     return value <= target ? "ok" : "MISSED";
@@ -399,8 +442,15 @@ int main(int argc, char *argv[])
             args[2] == QLatin1String("game") ? gameFrame(count, 600) : referenceFrame(count, 600);
         std::printf("%s, %d emojis: %.3f ms CPU per frame\n", qPrintable(args[2]), count,
                     f.cpuMsPerFrame);
-        return 0;
+        std::printf("frame_ms=%.4f\n", f.cpuMsPerFrame);
+        return f.paintsPerFrame > 0 ? 0 : 1;
     }
+
+    // With the Qt 5 build's benchmark named, a Qt 6 build also compares its frames with Qt 5's:
+    //   pellmoor_bench --qt5-bench <the Qt 5 build's pellmoor_bench>
+    QString qt5Bench;
+    if (args.size() == 3 && args[1] == QLatin1String("--qt5-bench"))
+        qt5Bench = args[2];
 
     // Spawned first, while this process is still small, so forking costs little.
     const ProbeComparison probes = compareProbes();
@@ -411,6 +461,12 @@ int main(int argc, char *argv[])
     const Share idle = idleShare();
     const Share wait = waitShare();
     const SaveFigure save = measureSave();
+    BuildComparison overQt5Game;
+    BuildComparison overQt5Reference;
+    if (!qt5Bench.isEmpty()) {
+        overQt5Game = compareBuilds(qt5Bench, QStringLiteral("game"), 21, 5);
+        overQt5Reference = compareBuilds(qt5Bench, QStringLiteral("reference"), 21, 3);
+    }
 
     const double startupRatio = probes.game.firstFrameMs / probes.reference.firstFrameMs;
     const double rssRatio = probes.game.peakRssMb / probes.reference.peakRssMb;
@@ -418,7 +474,7 @@ int main(int argc, char *argv[])
                 "");
     std::printf("%-34s %9.3f ms %9.3f ms %8.2f %7s %s  (paints/frame %.2f vs %.2f)\n",
                 "CPU per frame, 21 emojis", frames21.gameMs, frames21.referenceMs, frames21.ratio(),
-                "<= 1.5", verdict(frames21.ratio(), 1.5), frames21.gamePaints,
+                "<= 1.05", verdict(frames21.ratio(), 1.05), frames21.gamePaints,
                 frames21.referencePaints);
     std::printf("%-34s %9.3f ms %9.3f ms %8.2f %7s %s  (paints/frame %.2f vs %.2f)\n",
                 "CPU per frame, 1000 emojis", frames1000.gameMs, frames1000.referenceMs,
@@ -426,10 +482,10 @@ int main(int argc, char *argv[])
                 frames1000.gamePaints, frames1000.referencePaints);
     std::printf("%-34s %9.1f ms %9.1f ms %8.2f %7s %s  (median of %d runs)\n",
                 "start to first frame", probes.game.firstFrameMs, probes.reference.firstFrameMs,
-                startupRatio, "<= 1.3", verdict(startupRatio, 1.3), probeRuns);
+                startupRatio, "<= 1.05", verdict(startupRatio, 1.05), probeRuns);
     std::printf("%-34s %9.1f MB %9.1f MB %8.2f %7s %s\n", "peak RSS, 21 emojis on screen",
-                probes.game.peakRssMb, probes.reference.peakRssMb, rssRatio, "<= 1.3",
-                verdict(rssRatio, 1.3));
+                probes.game.peakRssMb, probes.reference.peakRssMb, rssRatio, "<= 1.0",
+                verdict(rssRatio, 1.0));
     std::printf("%-34s %9.1f ns %12s %8s %7s %s  (%zu allocations in %d steps)\n",
                 "motion step per emoji", step.ns, "-", "-", "no alloc",
                 step.allocations == 0 ? "ok" : "MISSED", step.allocations, 1000 * 10000);
@@ -440,6 +496,14 @@ int main(int argc, char *argv[])
                 "<= 10", verdict(save.ratio(), 10));
     std::printf("%-34s %6.3f s CPU / %.3f s %8.4f %7s %s\n", "idle, no emojis", idle.cpu, idle.wall,
                 idle.share(), "<= 0.02", verdict(idle.share(), 0.02));
+    if (!qt5Bench.isEmpty()) {
+        std::printf("%-34s %9.3f ms %9.3f ms %8.2f %7s %s  (this build against the Qt 5 build)\n",
+                    "Qt 6 frame over Qt 5, 21 emojis", overQt5Game.thisMs, overQt5Game.otherMs,
+                    overQt5Game.ratio(), "<= 1.1", verdict(overQt5Game.ratio(), 1.1));
+        std::printf("%-34s %9.3f ms %9.3f ms %8.2f %7s %s  (for comparison only)\n",
+                    "  the reference, Qt 6 over Qt 5", overQt5Reference.thisMs,
+                    overQt5Reference.otherMs, overQt5Reference.ratio(), "-", "");
+    }
     std::printf("\n");
     std::printf("frame_ratio_21=%.3f\n", frames21.ratio());
     std::printf("frame_ratio_1000=%.3f\n", frames1000.ratio());
@@ -450,9 +514,14 @@ int main(int argc, char *argv[])
     std::printf("idle_cpu_share=%.4f\n", idle.share());
     std::printf("save_ratio=%.3f\n", save.ratio());
     std::printf("save_ms=%.3f\n", save.storeMs);
+    if (!qt5Bench.isEmpty()) {
+        std::printf("qt6_over_qt5_frame=%.3f\n", overQt5Game.ratio());
+        std::printf("qt6_over_qt5_reference_frame=%.3f\n", overQt5Reference.ratio());
+    }
     // A benchmark that could not measure what it claims fails instead of printing a number.
     const bool valid = probes.ok && step.allocations == 0 && frames21.gamePaints > 0 &&
                        frames1000.gamePaints > 0 && frames21.referencePaints > 0 &&
-                       frames1000.referencePaints > 0 && wait.wall > 0 && save.referenceMs > 0;
+                       frames1000.referencePaints > 0 && wait.wall > 0 && save.referenceMs > 0 &&
+                       (qt5Bench.isEmpty() || (overQt5Game.ok && overQt5Reference.ok));
     return valid ? 0 : 1;
 }

@@ -9,6 +9,7 @@
 #include "mainwindowprobe.h"
 #include "plugindirectory.h"
 #include "probestartup.h"
+#include "x11opengl.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -37,7 +38,9 @@ void growToMaximum(MainWindow &window)
 
 int main(int argc, char *argv[])
 {
+    const bool openGlSwitchedOff = switchOffX11OpenGl();
     QApplication app(argc, argv);
+    keepX11OpenGlSwitchForX11Only(openGlSwitchedOff, QGuiApplication::platformName());
     const QString pluginDir = pluginDirectory(QString::fromUtf8(PELLMOOR_PLUGIN_DIR));
     if (!pluginDir.isEmpty())
         QCoreApplication::addLibraryPath(pluginDir);

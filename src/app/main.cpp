@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "mainwindow.h"
 #include "plugindirectory.h"
+#include "x11opengl.h"
 
 #include <QAction>
 #include <QApplication>
@@ -49,7 +50,10 @@ void closeOnTermination(MainWindow &window)
 
 int main(int argc, char *argv[])
 {
+    // Read by the X11 platform as it starts, so it is set before the application object.
+    const bool openGlSwitchedOff = switchOffX11OpenGl();
     QApplication app(argc, argv);
+    keepX11OpenGlSwitchForX11Only(openGlSwitchedOff, QGuiApplication::platformName());
     QGuiApplication::setDesktopFileName("org.pellmoor.Pellmoor");
     // The extra plug-in directory the build names, if it is one that is safe to search.
     const QString pluginDir = pluginDirectory(QString::fromUtf8(PELLMOOR_PLUGIN_DIR));

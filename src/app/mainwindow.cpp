@@ -1,17 +1,24 @@
 // SPDX-License-Identifier: MIT
 #include "mainwindow.h"
 
+#include "backgroundtile.h"
 #include "gamestate.h"
 #include "scorestore.h"
 #include "seting_windows.h"
+#include "tallrects.h"
 #include "ui_mainwindow.h"
 
 #include <QGuiApplication>
+#include <QIcon>
 #include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOption>
 #include <QTimer>
 #include <QtMath>
 
@@ -25,6 +32,8 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWi
     // managers would float it at the form's size and keep the settings dialog behind it.
     setWindowModality(Qt::NonModal);
     setStyleSheet("#MainWindow { background-image: url(:/Background/praedestinatio.jpg);}");
+    // paintEvent draws the background itself; Qt's fill underneath would only be painted over.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     ui->mainToolBar->setWindowFlag(Qt::WindowStaysOnTopHint, true);
     ui->widget->hide();
 
@@ -66,9 +75,25 @@ MainWindow::~MainWindow()
 // assigns a ready pixmap.
 void MainWindow::prepareSprites()
 {
-    const QImage image(":/icon/huaji.png");
-    spriteMirrored = QPixmap::fromImage(image.mirrored(true, false));
-    spritePlain = QPixmap::fromImage(image);
+    spritePlain = decodedStartIcon();
+    if (spritePlain.isNull())
+        spritePlain = QPixmap::fromImage(QImage(":/icon/huaji.png"));
+    spriteMirrored = QPixmap::fromImage(spritePlain.toImage().mirrored(true, false));
+}
+
+// The form's Start action shows the emoji picture, and its icon has decoded the file already,
+// at the file's own size and through the same conversion: sharing that pixmap saves decoding
+// the largest picture the window shows a second time, and keeping a second copy of it.
+QPixmap MainWindow::decodedStartIcon() const
+{
+    const QIcon icon = ui->actionStart->icon();
+    const QList<QSize> sizes = icon.availableSizes();
+    if (sizes.size() != 1)
+        return QPixmap();
+    const QPixmap pixmap = icon.pixmap(sizes.first());
+    if (pixmap.size() != sizes.first() || pixmap.devicePixelRatio() != 1.0)
+        return QPixmap();
+    return pixmap;
 }
 
 // The pointer is kept rounded to the nearest pixel with halves upward, under every Qt: pos()
@@ -82,6 +107,50 @@ void MainWindow::mouseMoveEvent(QMouseEvent *event)
 #endif
     pointerX = qFloor(position.x() + 0.5);
     pointerY = qFloor(position.y() + 0.5);
+}
+
+// The background, painted once: where the style sheet's picture is repeated over the whole
+// window, as the game's are, it is copied straight from the style's picture, one rectangle of
+// the part to repaint at a time: Qt 6 splits a copy under a clip of many rectangles into slices
+// for its thread pool, whose locks and thread switches cost more than the copy, while a
+// rectangular clip is a plain blit under Qt 5 and 6. Anything else is painted as Qt would: the
+// palette colour, then the style's background over it; a picture that is missing or cannot be
+// read leaves the colour.
+void MainWindow::paintEvent(QPaintEvent *event)
+{
+    if (backgroundTileSize != size()) {
+        backgroundTile = BackgroundTile::of(this);
+        backgroundTileSize = size();
+    }
+    QPainter painter(this);
+    if (backgroundTile.isNull()) {
+        painter.fillRect(event->rect(), palette().brush(backgroundRole()));
+        QStyleOption option;
+        option.initFrom(this);
+        style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
+        return;
+    }
+    for (const QRect &rect : tallRects(event->region())) {
+        painter.setClipRect(rect);
+        backgroundTile.draw(painter, rect);
+    }
+}
+
+// What the style sheet draws depends on the sheet (Skin), the palette and the window's state; a
+// new size is seen in paintEvent.
+void MainWindow::changeEvent(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::StyleChange:
+    case QEvent::PaletteChange:
+    case QEvent::EnabledChange:
+    case QEvent::ActivationChange:
+        backgroundTileSize = QSize();
+        break;
+    default:
+        break;
+    }
+    QMainWindow::changeEvent(event);
 }
 
 // Showing an open dialog changes nothing, and one that went behind the game would stay

@@ -2,16 +2,19 @@
 #ifndef PELLMOOR_MAINWINDOW_H
 #define PELLMOOR_MAINWINDOW_H
 
+#include "backgroundtile.h"
 #include "emojisprite.h"
 
 #include <QMainWindow>
 #include <QPixmap>
+#include <QSize>
 #include <QVector>
 
 #include <memory>
 
 class QLabel;
 class QMouseEvent;
+class QPaintEvent;
 class QTimer;
 class ScoreStore;
 class Seting_Windows;
@@ -54,6 +57,8 @@ public:
 
 protected:
     void mouseMoveEvent(QMouseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private slots:
     void Timerupdate();
@@ -71,6 +76,7 @@ private:
     friend class MainWindowProbe;
 
     void prepareSprites();
+    QPixmap decodedStartIcon() const;
     QLabel *newEmojiLabel();
     void splitEmoji(int index);
     void slowDown(EmojiSprite &emoji);
@@ -78,6 +84,10 @@ private:
     void showStoreNotice();
     void placeLabels();
     bool delayMs(int ms);
+
+    // How the style draws the background, found again after a change of style sheet or size.
+    BackgroundTile backgroundTile;
+    QSize backgroundTileSize;
 };
 
 #endif

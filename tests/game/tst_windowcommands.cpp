@@ -7,6 +7,9 @@
 
 #include <QFile>
 #include <QLabel>
+#include <QPainter>
+#include <QScreen>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolBar>
 #include <QtTest>
@@ -16,6 +19,35 @@ namespace {
 QString skinStyleSheet(const QString &name)
 {
     return "#MainWindow { background-image: url(:/Background/" + name + ");}";
+}
+
+// The picture as the style sheet holds it, repeated from the window's top-left corner.
+QImage tiledPicture(const QString &path, const QSize &size)
+{
+    const QImage picture = QPixmap(path).toImage();
+    QImage tiled(size, picture.format());
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x)
+            tiled.setPixel(x, y, picture.pixel(x % picture.width(), y % picture.height()));
+    }
+    return tiled;
+}
+
+// The part of a window's picture above its toolbar, where only the background shows.
+QImage aboveToolbar(const MainWindow &w, const QImage &picture)
+{
+    return picture.copy(0, 0, w.width(), w.ui->mainToolBar->y())
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+// What the window paints over a target that holds a colour it never uses: a pixel it left
+// alone still shows that colour.
+QImage renderOverMagenta(MainWindow &w)
+{
+    QImage target(w.size(), QImage::Format_RGB32);
+    target.fill(Qt::magenta);
+    w.render(&target);
+    return target;
 }
 
 int directLabelCount(const MainWindow &w)
@@ -37,6 +69,11 @@ private slots:
     void skinCycle();
     void skinIndexIsProgramWide();
     void skinDrawsTheResolvedPicture();
+    void backgroundIsThePictureRepeated_data();
+    void backgroundIsThePictureRepeated();
+    void backgroundWithoutPicture_data();
+    void backgroundWithoutPicture();
+    void backgroundWithoutPictureLeavesNoTrail();
 
     void windowsSet_data();
     void windowsSet();
@@ -120,6 +157,115 @@ void TestWindowCommands::skinDrawsTheResolvedPicture()
     const QPoint probe(20, 20);
     QVERIFY(drawn.pixel(probe) != without.pixel(probe));
     QCOMPARE(QColor(drawn.pixel(probe)), QColor(picture.pixel(probe)));
+}
+
+void TestWindowCommands::backgroundIsThePictureRepeated_data()
+{
+    QTest::addColumn<int>("commands");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QSize>("size");
+
+    const QString praedestinatio(":/Background/praedestinatio.jpg");
+    QTest::newRow("start-up, smaller than the picture") << 0 << praedestinatio << QSize(640, 400);
+    QTest::newRow("start-up, the screen") << 0 << praedestinatio << QSize(1920, 1080);
+    QTest::newRow("start-up, larger: repeated") << 0 << praedestinatio << QSize(2100, 1500);
+    QTest::newRow("Skin 1") << 1 << ":/Background/1_aura.jpg" << QSize(1920, 1080);
+    QTest::newRow("Skin 3, suffix found") << 3 << ":/Background/denebola.jpeg" << QSize(800, 600);
+    QTest::newRow("Skin 4") << 4 << ":/Background/earth2584-ii.jpg" << QSize(800, 600);
+    QTest::newRow("Skin 5") << 5 << ":/Background/eclipse.jpg" << QSize(800, 600);
+    QTest::newRow("Skin 6") << 6 << ":/Background/ordinary-morning.jpg" << QSize(800, 600);
+    QTest::newRow("Skin 7, repeated") << 7 << ":/Background/sojourn.jpg" << QSize(2000, 1300);
+}
+
+// Every pixel that the toolbar leaves free is the background picture's, through the same
+// conversion the style sheet's picture goes through, after a new size and new Skins too.
+void TestWindowCommands::backgroundIsThePictureRepeated()
+{
+    QFETCH(int, commands);
+    QFETCH(QString, path);
+    QFETCH(QSize, size);
+
+    MainWindow w;
+    w.frameTimer->stop();
+    w.setWindowState(Qt::WindowNoState);
+    // Painted once before at another size and with the starting picture.
+    w.resize(500, 300);
+    QVERIFY(!w.grab().isNull());
+    w.resize(size);
+    for (int i = 0; i < commands; ++i)
+        MainWindowProbe::skin(w);
+    const QImage grabbed = w.grab().toImage();
+    // The toolbar has its place once the grab has laid the window out.
+    QVERIFY(w.ui->mainToolBar->y() > size.height() / 2);
+    const QImage expected = aboveToolbar(w, tiledPicture(path, size));
+    QCOMPARE(aboveToolbar(w, grabbed), expected);
+    QCOMPARE(aboveToolbar(w, renderOverMagenta(w)), expected);
+}
+
+void TestWindowCommands::backgroundWithoutPicture_data()
+{
+    QTest::addColumn<QString>("styleSheet");
+    QTest::addColumn<bool>("pictureAtTopLeft");
+
+    QTest::newRow("missing picture")
+        << "#MainWindow { background-image: url(:/Background/no-such-picture);}" << false;
+    QTest::newRow("file that is no picture")
+        << "#MainWindow { background-image: url(%1);}" << false;
+    QTest::newRow("no style sheet") << "" << false;
+    QTest::newRow("picture not repeated")
+        << "#MainWindow { background-image: url(:/Background/praedestinatio.jpg);"
+           " background-repeat: no-repeat;}"
+        << true;
+}
+
+// Where no picture covers the window, the palette's colour shows, as it did before the window
+// painted its own background: never what the target held.
+void TestWindowCommands::backgroundWithoutPicture()
+{
+    QFETCH(QString, styleSheet);
+    QFETCH(bool, pictureAtTopLeft);
+
+    QTemporaryDir dir;
+    QFile notAPicture(dir.filePath("not-a-picture.jpg"));
+    QVERIFY(notAPicture.open(QIODevice::WriteOnly));
+    notAPicture.write("this is no JPEG");
+    notAPicture.close();
+
+    MainWindow w;
+    w.frameTimer->stop();
+    w.setWindowState(Qt::WindowNoState);
+    w.resize(2100, 1400);
+    w.setStyleSheet(styleSheet.contains("%1") ? styleSheet.arg(notAPicture.fileName())
+                                              : styleSheet);
+    const QColor palette = w.palette().color(w.backgroundRole());
+    const QImage picture = QPixmap(":/Background/praedestinatio.jpg").toImage();
+    for (const QImage &drawn : {w.grab().toImage(), renderOverMagenta(w)}) {
+        const QColor topLeft = drawn.pixelColor(20, 20);
+        QCOMPARE(topLeft, pictureAtTopLeft ? picture.pixelColor(20, 20) : palette);
+        // Beyond the picture's size.
+        QCOMPARE(drawn.pixelColor(2000, 1300), palette);
+    }
+}
+
+// On screen, an emoji that moves away over a window without a picture leaves the palette's
+// colour behind it, not its own old picture.
+void TestWindowCommands::backgroundWithoutPictureLeavesNoTrail()
+{
+    MainWindow w;
+    w.frameTimer->stop();
+    w.setStyleSheet("#MainWindow { background-image: url(:/Background/no-such-picture);}");
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    MainWindowProbe::start(w);
+    EmojiSprite &emoji = w.emojis.last();
+    emoji.moveTo(100, 100);
+    emoji.label->setGeometry(100, 100, emoji.size, emoji.size);
+    QTRY_VERIFY(w.screen()->grabWindow(w.winId()).toImage().pixelColor(150, 150) !=
+                w.palette().color(w.backgroundRole()));
+
+    emoji.label->move(600, 100);
+    QTRY_COMPARE(w.screen()->grabWindow(w.winId()).toImage().pixelColor(150, 150),
+                 w.palette().color(w.backgroundRole()));
 }
 
 void TestWindowCommands::windowsSet_data()

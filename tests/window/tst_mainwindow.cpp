@@ -258,6 +258,10 @@ void TstMainWindow::emojiPictures()
     QVERIFY(picture != picture.mirrored(true, false));
     QCOMPARE(w.spritePlain.toImage(), picture);
     QCOMPARE(w.spriteMirrored.toImage(), picture.mirrored(true, false));
+    // One decoded copy of the picture, shared with the Start button's icon.
+    const QIcon icon = w.ui->actionStart->icon();
+    QCOMPARE(icon.availableSizes(), QList<QSize>{picture.size()});
+    QCOMPARE(icon.pixmap(picture.size()).cacheKey(), w.spritePlain.cacheKey());
 }
 
 void TstMainWindow::toolbar()
