@@ -206,7 +206,7 @@ class Heartbeat
 public:
     Heartbeat()
     {
-        QObject::connect(&beat, &QTimer::timeout, [this] {
+        QObject::connect(&beat, &QTimer::timeout, &beat, [this] {
             const qint64 now = clock.elapsed();
             longest = qMax(longest, now - last);
             last = now;
