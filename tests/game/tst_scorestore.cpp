@@ -12,6 +12,7 @@
 #include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 
 #include <cerrno>
@@ -41,6 +42,11 @@ int addRoundsAsAGame(int rounds, int count)
             std::fprintf(stderr, "%s\n", qPrintable(store.notice()));
             return 1;
         }
+        // A game's next round end is seconds away, never at once: a game that took the lock
+        // again the moment it let go would keep the other one out for all its rounds, past the
+        // wait's bound where saving is slow (Windows, Wine). A pause longer than the other's
+        // 20 ms between tries still lets the rounds of the two games meet.
+        QThread::msleep(25);
     }
     return 0;
 }
