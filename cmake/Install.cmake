@@ -1,7 +1,11 @@
 # SPDX-License-Identifier: MIT
 # Installs the game where Linux desktops look for it: the program, the menu entry, the
 # software-centre metadata, the icon in every usual size of the hicolor theme, the manual
-# page and the change log.
+# page and the change log. On Windows the game is one folder instead (InstallWindows.cmake).
+if(WIN32)
+    include(${CMAKE_CURRENT_LIST_DIR}/InstallWindows.cmake)
+    return()
+endif()
 include(GNUInstallDirs)
 
 include(${PROJECT_SOURCE_DIR}/packaging/appid.cmake)

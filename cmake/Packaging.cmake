@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: MIT
 # `cpack -G DEB` (or the `package` target) builds a Debian package of what Install.cmake
 # installs, laid out under /usr where menus and software centres look. The package is meant
-# to pass lintian, which the packaging tests run.
+# to pass lintian, which the packaging tests run. A Windows build makes an installer and a zip
+# instead (PackagingWindows.cmake).
 set(CPACK_PACKAGE_NAME Pellmoor)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "The Pellmoor developers")
@@ -14,9 +15,13 @@ set(CPACK_PACKAGE_DESCRIPTION
 the side walls. Keep the pointer on one long enough to catch it; catch them
 all to raise your love total.")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+set(CPACK_STRIP_FILES ON)
+if(WIN32)
+    include(${CMAKE_CURRENT_LIST_DIR}/PackagingWindows.cmake)
+    return()
+endif()
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-set(CPACK_STRIP_FILES ON)
 
 # The package name is lower case, and the file is named as Debian's tools expect:
 # pellmoor_<version>_<architecture>.deb.

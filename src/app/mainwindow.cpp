@@ -132,7 +132,8 @@ void MainWindow::paintEvent(QPaintEvent *event)
         style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
         return;
     }
-    for (const QRect &rect : tallRects(event->region())) {
+    const QVector<QRect> rects = tallRects(event->region());
+    for (const QRect &rect : rects) {
         painter.setClipRect(rect);
         backgroundTile.draw(painter, rect);
     }

@@ -3,7 +3,7 @@
 
 namespace {
 
-const QByteArray totalKey("YOU_LOVE");
+constexpr char totalKey[] = "YOU_LOVE";
 
 bool isBlank(char c)
 {
@@ -95,7 +95,7 @@ QByteArray ScoreFileText::withTotal(int total) const
             result.replace(totals[i].start, totals[i].end - totals[i].start, number);
         return result;
     }
-    const QByteArray line = totalKey + '=' + number + lineEnd;
+    const QByteArray line = QByteArray(totalKey) + '=' + number + lineEnd;
     QByteArray result = bytes;
     if (afterGeneral >= 0)
         result.insert(afterGeneral, generalEndsFile ? lineEnd + line : line);

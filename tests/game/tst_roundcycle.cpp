@@ -196,7 +196,7 @@ bool startHolding(QProcess &holder, const QString &lock)
 {
     holder.start(QCoreApplication::applicationFilePath(), {"--hold-lock", lock});
     return holder.waitForStarted(10000) && holder.waitForReadyRead(10000) &&
-           holder.readAll() == "locked\n";
+           holder.readAll().trimmed() == "locked";
 }
 
 // The longest time the event loop went without handling a timer that asks every 10 ms, while
@@ -206,7 +206,7 @@ class Heartbeat
 public:
     Heartbeat()
     {
-        QObject::connect(&beat, &QTimer::timeout, [this] {
+        QObject::connect(&beat, &QTimer::timeout, &beat, [this] {
             const qint64 now = clock.elapsed();
             longest = qMax(longest, now - last);
             last = now;
@@ -432,7 +432,8 @@ void TestRoundCycle::unwritableStore()
     ScoreDir scores;
     QVERIFY(scores.entered);
     QVERIFY(QDir().mkdir("MyScore"));
-    const QString path = QDir::current().absoluteFilePath("MyScore");
+    // The player reads the path as the system writes it.
+    const QString path = QDir::toNativeSeparators(QDir::current().absoluteFilePath("MyScore"));
     StandardErrorCapture standardError;
     QVERIFY(standardError.capturing());
     MainWindow w;
@@ -692,7 +693,7 @@ void TestRoundCycle::lastChanceAtClosing()
     ScoreDir scores;
     QVERIFY(scores.entered);
     QVERIFY(QDir().mkdir("MyScore"));
-    const QString path = QDir::current().absoluteFilePath("MyScore");
+    const QString path = QDir::toNativeSeparators(QDir::current().absoluteFilePath("MyScore"));
     StandardErrorCapture standardError;
     QVERIFY(standardError.capturing());
     QString notice;

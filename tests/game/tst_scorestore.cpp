@@ -12,18 +12,21 @@
 #include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+#ifndef Q_OS_WIN
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
-#include <sys/stat.h>
 #include <sys/sysmacros.h>
-#include <unistd.h>
+#endif
 
 namespace {
 
@@ -39,6 +42,11 @@ int addRoundsAsAGame(int rounds, int count)
             std::fprintf(stderr, "%s\n", qPrintable(store.notice()));
             return 1;
         }
+        // A game's next round end is seconds away, never at once: a game that took the lock
+        // again the moment it let go would keep the other one out for all its rounds, past the
+        // wait's bound where saving is slow (Windows, Wine). A pause longer than the other's
+        // 20 ms between tries still lets the rounds of the two games meet.
+        QThread::msleep(25);
     }
     return 0;
 }
@@ -97,7 +105,7 @@ bool startHolding(QProcess &holder, const QString &folder, const QString &lock)
     holder.setWorkingDirectory(folder);
     holder.start(QCoreApplication::applicationFilePath(), {"--hold-lock", lock});
     return holder.waitForStarted(10000) && holder.waitForReadyRead(10000) &&
-           holder.readAll() == "locked\n";
+           holder.readAll().trimmed() == "locked";
 }
 
 // The working directory, entered by its bytes and left again when the object goes.
@@ -131,6 +139,11 @@ QStringList workingFolderEntries()
 // Windows. Only root may set the flag, and only on some file systems.
 bool setImmutable(const QString &name, bool immutable)
 {
+#ifdef Q_OS_WIN
+    Q_UNUSED(name)
+    Q_UNUSED(immutable)
+    return false;
+#else
     const int fd = ::open(QFile::encodeName(name).constData(), O_RDONLY);
     if (fd < 0)
         return false;
@@ -140,6 +153,16 @@ bool setImmutable(const QString &name, bool immutable)
     done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
     ::close(fd);
     return done;
+#endif
+}
+
+int makeFolder(const char *name)
+{
+#ifdef Q_OS_WIN
+    return ::mkdir(name);
+#else
+    return ::mkdir(name, 0700);
+#endif
 }
 
 // A small file system of our own that can be filled; only root may mount one.
@@ -148,12 +171,16 @@ class SmallDisk
 public:
     explicit SmallDisk(const QString &where) : path(QFile::encodeName(where))
     {
+#ifndef Q_OS_WIN
         mounted = ::mount("tmpfs", path.constData(), "tmpfs", 0, "size=64k") == 0;
+#endif
     }
     ~SmallDisk()
     {
+#ifndef Q_OS_WIN
         if (mounted)
             ::umount2(path.constData(), MNT_DETACH);
+#endif
     }
     SmallDisk(const SmallDisk &) = delete;
     SmallDisk &operator=(const SmallDisk &) = delete;
@@ -242,6 +269,12 @@ void TestScoreStore::unusableFile()
     QFETCH(QString, kind);
     QFETCH(QString, reason);
 
+#ifdef Q_OS_WIN
+    // A Windows folder holds no named pipes or device nodes, and QFile::link makes a shell
+    // shortcut there, which the file system does not follow.
+    if (kind != "folder")
+        QSKIP("no such file on Windows");
+#endif
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
     reason.replace("{folder}", folder.path());
@@ -251,6 +284,7 @@ void TestScoreStore::unusableFile()
     if (kind == "folder") {
         QVERIFY(QDir(folder.path()).mkdir("MyScore"));
         targetType = fs::file_type::directory;
+#ifndef Q_OS_WIN
     } else if (kind == "pipe") {
         QCOMPARE(::mkfifo(QFile::encodeName(name).constData(), 0600), 0);
         targetType = fs::file_type::fifo;
@@ -261,6 +295,7 @@ void TestScoreStore::unusableFile()
             QSKIP("making a device node needs root");
         QVERIFY(QFile::link("node", name));
         targetType = fs::file_type::character;
+#endif
     } else {
         QVERIFY(QFile::link("elsewhere", name));
     }
@@ -269,7 +304,8 @@ void TestScoreStore::unusableFile()
     ScoreStore store(name);
     QCOMPARE(store.filePath(), name);
     QCOMPARE(store.readTotal(), 0);
-    QVERIFY2(store.notice().contains(name + ": " + reason), qPrintable(store.notice()));
+    QVERIFY2(store.notice().contains(QDir::toNativeSeparators(name) + ": " + reason),
+             qPrintable(store.notice()));
     QCOMPARE(store.addRound(4), 4);
     QCOMPARE(store.addRound(5), 9);
     QVERIFY(store.notice().contains(reason));
@@ -283,6 +319,9 @@ void TestScoreStore::unusableFile()
 // A link to a real score file is read and written through, and stays a link.
 void TestScoreStore::linkToAScoreFileElsewhere()
 {
+#ifdef Q_OS_WIN
+    QSKIP("QFile::link makes a shell shortcut on Windows, not a link the file system follows");
+#endif
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
     QVERIFY(QDir(folder.path()).mkdir("elsewhere"));
@@ -343,15 +382,22 @@ void TestScoreStore::unreadableValueIsKeptAside()
 
     ScoreStore store(name);
     QCOMPARE(store.readTotal(), startTotal);
-    QVERIFY2(store.notice().startsWith("The love total in " + name +
+    QVERIFY2(store.notice().startsWith("The love total in " + QDir::toNativeSeparators(name) +
                                        " cannot be read as it stands (" + why),
              qPrintable(store.notice()));
     QVERIFY(!QFile::exists(keptAs));
 
     QCOMPARE(store.addRound(2), startTotal + 2);
     QCOMPARE(readFile(keptAs), original);
-    QVERIFY2(store.notice().contains(why) && store.notice().endsWith("kept as " + keptAs + "."),
+    QVERIFY2(store.notice().contains(why) &&
+                 store.notice().endsWith("kept as " + QDir::toNativeSeparators(keptAs) + "."),
              qPrintable(store.notice()));
+#ifdef Q_OS_WIN
+    // Qt on Windows does not write a file it read with a format error, so the game cannot put
+    // the total into such a file there; it says so and keeps counting.
+    QEXPECT_FAIL("damaged file, value read", "QSettings on Windows leaves a damaged file as it is",
+                 Abort);
+#endif
     QCOMPARE(storedTotal(folder.path()), QVariant(QString::number(startTotal + 2)));
     QCOMPARE(QSettings(name, QSettings::IniFormat).value("Other/kept").toInt(),
              original.contains("[Other]") ? 1 : 0);
@@ -379,7 +425,8 @@ void TestScoreStore::unwritableUntilTheFolderIsFreed()
     QCOMPARE(store.addRound(21), 21);
     QCOMPARE(store.addRound(21), 42);
     const QString notice = store.notice();
-    QVERIFY2(notice.startsWith("Your love total cannot be kept in " + name + ": "),
+    QVERIFY2(notice.startsWith("Your love total cannot be kept in " +
+                               QDir::toNativeSeparators(name) + ": "),
              qPrintable(notice));
 
     QVERIFY(QDir(name).removeRecursively());
@@ -393,7 +440,14 @@ void TestScoreStore::bothBuildsWriteTheSameBytes_data()
     QTest::addColumn<QByteArray>("before");
     QTest::addColumn<QByteArray>("after");
 
-    QTest::newRow("no file") << QByteArray() << QByteArray("[General]\nYOU_LOVE=5\n");
+    // With no line end in the file to follow, the game writes the system's own, as QSettings
+    // does.
+#ifdef Q_OS_WIN
+    const QByteArray newLine = "\r\n";
+#else
+    const QByteArray newLine = "\n";
+#endif
+    QTest::newRow("no file") << QByteArray() << "[General]" + newLine + "YOU_LOVE=5" + newLine;
     QTest::newRow("written by the Qt 6 build: UTF-8")
         << QByteArray("[General]\nYOU_LOVE=10\nplayer=张三 Zoë\n")
         << QByteArray("[General]\nYOU_LOVE=15\nplayer=张三 Zoë\n");
@@ -416,7 +470,7 @@ void TestScoreStore::bothBuildsWriteTheSameBytes_data()
     QTest::newRow("section without the total")
         << QByteArray("[General]\nplayer=Zoë") << QByteArray("[General]\nYOU_LOVE=5\nplayer=Zoë");
     QTest::newRow("a header alone")
-        << QByteArray("[General]") << QByteArray("[General]\nYOU_LOVE=5\n");
+        << QByteArray("[General]") << "[General]" + newLine + "YOU_LOVE=5" + newLine;
     QTest::newRow("a continued value that looks like the key")
         << QByteArray("[General]\nnote=a \\\nYOU_LOVE=99\nYOU_LOVE=10\n")
         << QByteArray("[General]\nnote=a \\\nYOU_LOVE=99\nYOU_LOVE=15\n");
@@ -448,10 +502,13 @@ void TestScoreStore::bothBuildsWriteTheSameBytes()
 // notice spells the folder as well as it can.
 void TestScoreStore::folderNamedInAnyBytes()
 {
+#ifdef Q_OS_WIN
+    QSKIP("Windows names files in UTF-16: no folder name is a sequence of arbitrary bytes");
+#endif
     QTemporaryDir parent;
     QVERIFY(parent.isValid());
     const QByteArray folder = QFile::encodeName(parent.path()) + "/x_\xff\xfe\xe9";
-    if (::mkdir(folder.constData(), 0700) != 0)
+    if (makeFolder(folder.constData()) != 0)
         QSKIP(qPrintable("this file system refuses such a name: " +
                          QString::fromLocal8Bit(std::strerror(errno))));
     // QTemporaryDir cannot spell the name to remove it.
@@ -486,6 +543,9 @@ void TestScoreStore::folderNamedInAnyBytes()
 // system's words and keeps the long path to a line, the file name whole.
 void TestScoreStore::deepFolder()
 {
+#ifdef Q_OS_WIN
+    QSKIP("a Windows program cannot enter a folder deeper than 260 characters");
+#endif
     QTemporaryDir parent;
     QVERIFY(parent.isValid());
     WorkingFolder working(QFile::encodeName(parent.path()));
@@ -501,7 +561,7 @@ void TestScoreStore::deepFolder()
                 break;
     });
     while (full.size() < 5000) {
-        QCOMPARE(::mkdir(step.constData(), 0700), 0);
+        QCOMPARE(makeFolder(step.constData()), 0);
         QCOMPARE(::chdir(step.constData()), 0);
         ++depth;
         full += '/' + step;
@@ -528,6 +588,9 @@ void TestScoreStore::deepFolder()
 // name is back, the rounds since are saved there.
 void TestScoreStore::removedFolder()
 {
+#ifdef Q_OS_WIN
+    QSKIP("Windows removes no folder that is a program's working folder");
+#endif
     QTemporaryDir parent;
     QVERIFY(parent.isValid());
     const QString folder = parent.filePath("game");
@@ -559,18 +622,29 @@ void TestScoreStore::longPathInTheNotice_data()
     QTest::addColumn<int>("length");
     QTest::addColumn<QString>("reason");
 
-    const QString folder = QRegularExpression::escape(QDir::tempPath() + "/pellmoor-gone");
+    const QString folder =
+        QRegularExpression::escape(QDir::toNativeSeparators(QDir::tempPath() + "/pellmoor-gone"));
     QTest::newRow("3,000 characters")
         << QString(200, 'd') << 3000 << "the folder " + folder + "[^ ]*…d+ no longer exists";
     // Characters outside the BMP, 8,000 bytes: an ellipsis never splits one.
+#ifdef Q_OS_WIN
+    // Windows reaches no path this long and finds no such folder.
+    const QString tooLong = "the folder " + folder + "[^ ]*…[^ ]* no longer exists";
+#else
+    const QString tooLong = "File name too long";
+#endif
     QTest::newRow("4,000 characters of emoji")
-        << QString::fromUtf8("💗").repeated(50) << 4000 << "File name too long";
+        << QString::fromUtf8("💗").repeated(50) << 4000 << tooLong;
 }
 
 // A very long path keeps the notice to a few lines: its middle gives way to an ellipsis, its
 // beginning, the file name and the reason stay whole.
 void TestScoreStore::longPathInTheNotice()
 {
+#ifdef Q_OS_WIN
+    QSKIP("the rows are made for the Linux temporary folder and its reasons; Windows reaches no "
+          "path this long");
+#endif
     QFETCH(QString, step);
     QFETCH(int, length);
     QFETCH(QString, reason);
@@ -584,8 +658,8 @@ void TestScoreStore::longPathInTheNotice()
     QVERIFY2(notice.size() < 400, qPrintable(notice));
     const QRegularExpression expected(
         "^Your love total cannot be kept in " +
-        QRegularExpression::escape(QDir::tempPath() + "/pellmoor-gone") +
-        "[^ ]*…[^ ]*/MyScore: " + reason +
+        QRegularExpression::escape(QDir::toNativeSeparators(QDir::tempPath() + "/pellmoor-gone")) +
+        "[^ ]*…[^ ]*[/\\\\]MyScore: " + reason +
         "\\. The game goes on counting your rounds and saves them all at a round's end as soon "
         "as the file can be written\\.$");
     QVERIFY2(expected.match(notice).hasMatch(), qPrintable(notice));
@@ -601,6 +675,9 @@ void TestScoreStore::longPathInTheNotice()
 // room the next round saves them all.
 void TestScoreStore::fullDisk()
 {
+#ifdef Q_OS_WIN
+    QSKIP("no small disk of our own can be mounted on Windows");
+#endif
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
     SmallDisk disk(folder.path());
@@ -703,6 +780,10 @@ void TestScoreStore::lockHeldByAnotherProgram()
 // reason, and the old total stays whole.
 void TestScoreStore::fileThatCannotBeReplacedForAWhile()
 {
+#ifdef Q_OS_WIN
+    QSKIP("the immutable flag is Linux's stand-in for a file another program has open, which two "
+          "games meet on Windows itself");
+#endif
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
     const QString name = folder.filePath("MyScore");
@@ -751,7 +832,7 @@ void TestScoreStore::lastChanceAtClosing()
     QCOMPARE(store.saveBeforeClosing(),
              "closing without saving 2 rounds (42 love), which are lost: the love total cannot "
              "be kept in " +
-                 name + ": it is a folder, not a file.");
+                 QDir::toNativeSeparators(name) + ": it is a folder, not a file.");
 
     QVERIFY(QDir(folder.path()).rmdir("MyScore"));
     QCOMPARE(store.saveBeforeClosing(), QString());

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -561,7 +562,9 @@ void TstMainWindow::programKeepsRunning()
         program.waitForFinished();
     }
     QVERIFY2(!ended, qPrintable("ended by itself with " + QString::number(program.exitCode())));
-    QStringList errors = QString::fromLocal8Bit(program.readAllStandardError()).split('\n');
+    // Windows writes its standard error in text mode, with \r\n line ends.
+    QStringList errors = QString::fromLocal8Bit(program.readAllStandardError())
+                             .split(QRegularExpression(QStringLiteral("\r?\n")));
     errors.erase(std::remove_if(errors.begin(), errors.end(), isPlatformNotice), errors.end());
     QCOMPARE(errors, QStringList());
     QCOMPARE(QString::fromLocal8Bit(program.readAllStandardOutput()), QString());

@@ -110,6 +110,9 @@ void TstScoreRead::startUpReadsTotal()
 // notice, and the bar shows it.
 void TstScoreRead::startUpInAFolderNamedInAnyBytes()
 {
+#ifdef Q_OS_WIN
+    QSKIP("Windows names files in UTF-16: no folder name is a sequence of arbitrary bytes");
+#else
     QTemporaryDir parent;
     QVERIFY(parent.isValid());
     const QByteArray folder = QFile::encodeName(parent.path()) + "/x_\xff\xfe\xe9";
@@ -132,6 +135,7 @@ void TstScoreRead::startUpInAFolderNamedInAnyBytes()
     QCOMPARE(w.loveTotal, 37);
     QCOMPARE(w.settingsWindow->ui->LOVE_progress->value(), 37);
     QVERIFY(!w.storeNotice);
+#endif
 }
 
 QTEST_MAIN(TstScoreRead)

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The Windows executable's native resources: the script is compiled with the MinGW resource
 // compiler and the compiled file is read back, so its icon and version block can be checked
-// on any build host.
+// on any build host. Built for Windows, the test reads the game's own executable instead.
 #include <QFile>
 #include <QMap>
 #include <QProcess>
@@ -9,6 +9,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 
 namespace {
 
@@ -59,6 +63,39 @@ QString readText(const QByteArray &bytes, int &at)
     return text;
 }
 
+#ifdef Q_OS_WIN
+QVariant resourceId(LPCWSTR value)
+{
+    return IS_INTRESOURCE(value) ? QVariant(int(reinterpret_cast<quintptr>(value)))
+                                 : QVariant(QString::fromWCharArray(value));
+}
+
+BOOL CALLBACK collectLanguage(HMODULE module, LPCWSTR type, LPCWSTR name, WORD language,
+                              LONG_PTR found)
+{
+    NativeResource resource;
+    resource.type = resourceId(type);
+    resource.name = resourceId(name);
+    resource.language = language;
+    const HRSRC info = FindResourceExW(module, type, name, language);
+    const HGLOBAL loaded = info ? LoadResource(module, info) : nullptr;
+    if (loaded)
+        resource.data = QByteArray(static_cast<const char *>(LockResource(loaded)),
+                                   int(SizeofResource(module, info)));
+    reinterpret_cast<QVector<NativeResource> *>(found)->append(resource);
+    return TRUE;
+}
+
+BOOL CALLBACK collectName(HMODULE module, LPCWSTR type, LPWSTR name, LONG_PTR found)
+{
+    return EnumResourceLanguagesW(module, type, name, collectLanguage, found);
+}
+
+BOOL CALLBACK collectType(HMODULE module, LPWSTR type, LONG_PTR found)
+{
+    return EnumResourceNamesW(module, type, collectName, found);
+}
+#else
 QVariant readId(const QByteArray &bytes, int &at)
 {
     if (u16(bytes, at) == 0xFFFF) {
@@ -93,6 +130,7 @@ QVector<NativeResource> readResourceFile(const QByteArray &bytes)
     }
     return resources;
 }
+#endif
 
 // Walks one node of a version block and its children, recording every node's value under
 // its path of keys ("VS_VERSION_INFO/StringFileInfo/040904b0/ProductName").
@@ -148,6 +186,21 @@ private:
     QVector<NativeResource> resources;
 };
 
+#ifdef Q_OS_WIN
+// On Windows the program itself is read: the system's own resource calls list what the
+// executable carries, so the check covers the program as built, not only the script.
+void TstWindowsResource::initTestCase()
+{
+    const QString program = QStringLiteral(PELLMOOR_EXECUTABLE);
+    const HMODULE module =
+        LoadLibraryExW(reinterpret_cast<LPCWSTR>(program.utf16()), nullptr,
+                       LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    QVERIFY2(module, qPrintable(program + ": " + QString::number(GetLastError())));
+    EnumResourceTypesW(module, collectType, reinterpret_cast<LONG_PTR>(&resources));
+    FreeLibrary(module);
+    exitCode = 0;
+}
+#else
 void TstWindowsResource::initTestCase()
 {
     const QString windres = QStandardPaths::findExecutable("x86_64-w64-mingw32-windres");
@@ -183,6 +236,7 @@ void TstWindowsResource::initTestCase()
     if (file.open(QIODevice::ReadOnly))
         resources = readResourceFile(file.readAll());
 }
+#endif
 
 const NativeResource *TstWindowsResource::find(int type) const
 {

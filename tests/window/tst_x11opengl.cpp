@@ -64,6 +64,10 @@ void TstX11OpenGl::startUp()
     QFETCH(bool, setHere);
     QFETCH(QByteArray, afterStartUp);
 
+#ifdef Q_OS_WIN
+    if (playersValue.isEmpty() && !playersValue.isNull())
+        QSKIP("Windows keeps no empty environment variable: setting one empty removes it");
+#endif
     setPlayersValue(playersValue);
     const bool set = switchOffX11OpenGl();
     QCOMPARE(set, setHere);
