@@ -25,26 +25,12 @@ void ReferenceView::setSprite(const QImage &picture, int size)
 
 void ReferenceView::addSprite(QPoint topLeft, QPoint velocity)
 {
-    sprites.append({QRect(topLeft, sprite.size()), velocity});
+    sprites.add(QRect(topLeft, sprite.size()), velocity);
 }
 
 void ReferenceView::advance()
 {
-    for (Sprite &s : sprites) {
-        const QRect old = s.place;
-        QPoint next = s.place.topLeft() + s.velocity;
-        if (next.x() < 0 || next.x() > width() - s.place.width()) {
-            s.velocity.rx() = -s.velocity.x();
-            next.rx() = qBound(0, next.x(), qMax(0, width() - s.place.width()));
-        }
-        if (next.y() < 0 || next.y() > height() - s.place.height()) {
-            s.velocity.ry() = -s.velocity.y();
-            next.ry() = qBound(0, next.y(), qMax(0, height() - s.place.height()));
-        }
-        s.place.moveTopLeft(next);
-        update(old);
-        update(s.place);
-    }
+    sprites.advance(*this);
 }
 
 void ReferenceView::paintEvent(QPaintEvent *event)
@@ -55,7 +41,7 @@ void ReferenceView::paintEvent(QPaintEvent *event)
         const QPoint offset(dirty.x() % background.width(), dirty.y() % background.height());
         painter.drawTiledPixmap(dirty, background, offset);
     }
-    for (const Sprite &s : qAsConst(sprites)) {
+    for (const BouncingSprites::Sprite &s : sprites.all()) {
         if (dirty.intersects(s.place))
             painter.drawPixmap(s.place.topLeft(), sprite);
     }

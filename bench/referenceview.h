@@ -2,9 +2,9 @@
 #ifndef PELLMOOR_REFERENCEVIEW_H
 #define PELLMOOR_REFERENCEVIEW_H
 
+#include "bouncingsprites.h"
+
 #include <QPixmap>
-#include <QRect>
-#include <QVector>
 #include <QWidget>
 
 // The least a renderer of the game's picture has to do: one widget that paints pre-scaled
@@ -26,7 +26,7 @@ public:
     void setSprite(const QImage &picture, int size);
     // Places a sprite with its velocity in pixels per frame.
     void addSprite(QPoint topLeft, QPoint velocity);
-    int spriteCount() const { return sprites.size(); }
+    int spriteCount() const { return sprites.count(); }
     // Moves every sprite one frame, bouncing off the edges, and marks the old and the new
     // place for repainting, as moving a child widget does.
     void advance();
@@ -35,15 +35,9 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    struct Sprite
-    {
-        QRect place;
-        QPoint velocity;
-    };
-
     QPixmap background;
     QPixmap sprite;
-    QVector<Sprite> sprites;
+    BouncingSprites sprites;
 };
 
 #endif

@@ -14,26 +14,12 @@ void SizedReferenceView::addSprite(QPoint topLeft, int size, QPoint velocity)
     if (!scaled.contains(size))
         scaled.insert(size, QPixmap::fromImage(picture.scaled(size, size, Qt::IgnoreAspectRatio,
                                                               Qt::SmoothTransformation)));
-    sprites.append({QRect(topLeft, QSize(size, size)), velocity});
+    sprites.add(QRect(topLeft, QSize(size, size)), velocity);
 }
 
 void SizedReferenceView::advance()
 {
-    for (Sprite &s : sprites) {
-        const QRect old = s.place;
-        QPoint next = s.place.topLeft() + s.velocity;
-        if (next.x() < 0 || next.x() > width() - s.place.width()) {
-            s.velocity.rx() = -s.velocity.x();
-            next.rx() = qBound(0, next.x(), qMax(0, width() - s.place.width()));
-        }
-        if (next.y() < 0 || next.y() > height() - s.place.height()) {
-            s.velocity.ry() = -s.velocity.y();
-            next.ry() = qBound(0, next.y(), qMax(0, height() - s.place.height()));
-        }
-        s.place.moveTopLeft(next);
-        update(old);
-        update(s.place);
-    }
+    sprites.advance(*this);
 }
 
 void SizedReferenceView::paintEvent(QPaintEvent *event)
@@ -42,7 +28,7 @@ void SizedReferenceView::paintEvent(QPaintEvent *event)
     const QRect dirty = event->rect();
     const QPoint offset(dirty.x() % background.width(), dirty.y() % background.height());
     painter.drawTiledPixmap(dirty, background, offset);
-    for (const Sprite &s : qAsConst(sprites)) {
+    for (const BouncingSprites::Sprite &s : sprites.all()) {
         if (dirty.intersects(s.place))
             painter.drawPixmap(s.place.topLeft(), scaled.value(s.place.width()));
     }

@@ -2,11 +2,11 @@
 #ifndef PELLMOOR_SIZEDREFERENCEVIEW_H
 #define PELLMOOR_SIZEDREFERENCEVIEW_H
 
+#include "bouncingsprites.h"
+
 #include <QHash>
 #include <QImage>
 #include <QPixmap>
-#include <QRect>
-#include <QVector>
 #include <QWidget>
 
 // The memory reference for emojis of many sizes: one widget that paints sprites of any size
@@ -27,16 +27,10 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    struct Sprite
-    {
-        QRect place;
-        QPoint velocity;
-    };
-
     QImage picture;
     QPixmap background;
     QHash<int, QPixmap> scaled;
-    QVector<Sprite> sprites;
+    BouncingSprites sprites;
 };
 
 #endif
