@@ -11,6 +11,7 @@
 #include <QRandomGenerator>
 #include <QSettings>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QThread>
 #include <QVariant>
@@ -130,6 +131,30 @@ QString fromFs(const fs::path &path)
 #endif
 }
 
+// A private file holding the given bytes, closed so that QSettings may replace it.
+bool privateCopy(QTemporaryFile &copy, const QByteArray &bytes)
+{
+    if (!copy.open() || copy.write(bytes) != bytes.size() || !copy.flush())
+        return false;
+    copy.close();
+    return true;
+}
+
+QByteArray contentsOf(const QString &fileName)
+{
+    QFile file(fileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void useUtf8(QSettings &settings)
+{
+#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
+    settings.setIniCodec("UTF-8");
+#else
+    Q_UNUSED(settings);
+#endif
+}
+
 // What QSettings reads from some bytes: under either Qt, as UTF-8.
 struct Parsed
 {
@@ -144,15 +169,12 @@ Parsed parse(const QByteArray &bytes)
 {
     Parsed parsed;
     QTemporaryFile copy;
-    if (!copy.open() || copy.write(bytes) != bytes.size() || !copy.flush()) {
+    if (!privateCopy(copy, bytes)) {
         parsed.error = copy.errorString();
         return parsed;
     }
-    copy.close();
     QSettings settings(copy.fileName(), QSettings::IniFormat);
-#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
-    settings.setIniCodec("UTF-8");
-#endif
+    useUtf8(settings);
     const QStringList keys = settings.allKeys();
     for (const QString &key : keys)
         parsed.values.insert(key, settings.value(key));
@@ -177,21 +199,40 @@ bool keepsEverything(const Parsed &before, const Parsed &after, int total)
 QByteArray rewrittenBySettings(const QByteArray &bytes, int total)
 {
     QTemporaryFile copy;
-    if (!copy.open() || copy.write(bytes) != bytes.size() || !copy.flush())
+    if (!privateCopy(copy, bytes))
         return QByteArray();
-    copy.close();
     {
         QSettings settings(copy.fileName(), QSettings::IniFormat);
-#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
-        settings.setIniCodec("UTF-8");
-#endif
+        useUtf8(settings);
         settings.setValue(totalKey, total);
         settings.sync();
         if (settings.status() == QSettings::AccessError)
             return QByteArray();
     }
-    QFile written(copy.fileName());
-    return written.open(QIODevice::ReadOnly) ? written.readAll() : QByteArray();
+    return contentsOf(copy.fileName());
+}
+
+// Qt on Windows leaves a file it read with a format error as it is. A new file then takes
+// every key QSettings could read from it, as Qt elsewhere rewrites such a file. QSettings
+// makes the file itself: on Windows it cannot replace one that a QTemporaryFile made.
+QByteArray copiedBySettings(const QByteArray &bytes, int total)
+{
+    const Parsed parsed = parse(bytes);
+    const QTemporaryDir folder;
+    if (!parsed.error.isEmpty() || !folder.isValid())
+        return QByteArray();
+    const QString name = folder.filePath(QStringLiteral("copy"));
+    {
+        QSettings settings(name, QSettings::IniFormat);
+        useUtf8(settings);
+        for (auto it = parsed.values.cbegin(); it != parsed.values.cend(); ++it)
+            settings.setValue(it.key(), it.value());
+        settings.setValue(totalKey, total);
+        settings.sync();
+        if (settings.status() != QSettings::NoError)
+            return QByteArray();
+    }
+    return contentsOf(name);
 }
 
 bool syncToDisk(int handle)
@@ -559,9 +600,11 @@ QByteArray ScoreStore::newContents(const Stored &stored, int total) const
     const QByteArray edited = ScoreFileText(stored.bytes).withTotal(total);
     if (keepsEverything(stored.parsed, parse(edited), total))
         return edited;
-    const QByteArray rewritten = rewrittenBySettings(stored.bytes, total);
-    if (!rewritten.isNull() && keepsEverything(Parsed(), parse(rewritten), total))
-        return rewritten;
+    for (const auto rewrite : {rewrittenBySettings, copiedBySettings}) {
+        const QByteArray rewritten = rewrite(stored.bytes, total);
+        if (!rewritten.isNull() && keepsEverything(Parsed(), parse(rewritten), total))
+            return rewritten;
+    }
     return QByteArray();
 }
 

@@ -392,12 +392,6 @@ void TestScoreStore::unreadableValueIsKeptAside()
     QVERIFY2(store.notice().contains(why) &&
                  store.notice().endsWith("kept as " + QDir::toNativeSeparators(keptAs) + "."),
              qPrintable(store.notice()));
-#ifdef Q_OS_WIN
-    // Qt on Windows does not write a file it read with a format error, so the game cannot put
-    // the total into such a file there; it says so and keeps counting.
-    QEXPECT_FAIL("damaged file, value read", "QSettings on Windows leaves a damaged file as it is",
-                 Abort);
-#endif
     QCOMPARE(storedTotal(folder.path()), QVariant(QString::number(startTotal + 2)));
     QCOMPARE(QSettings(name, QSettings::IniFormat).value("Other/kept").toInt(),
              original.contains("[Other]") ? 1 : 0);
