@@ -30,6 +30,17 @@ void prepare(MainWindow &w, int frameRate)
     currentFrameRate = frameRate;
     jitterStepX = 2;
     jitterStepY = 10;
+    // The offscreen platform answers the constructor's maximising with a state change of its
+    // own, delivered with later events; taken now, it cannot undo a minimising in mid-test.
+    QCoreApplication::processEvents();
+}
+
+// Changes the window's state and takes the platform's answer at once, as a window manager's
+// would come before the next frame.
+void setState(MainWindow &w, Qt::WindowStates state)
+{
+    w.setWindowState(state);
+    QCoreApplication::processEvents();
 }
 
 // Everything a frame can change, labels included, with each label's picture as its orientation.
@@ -111,7 +122,7 @@ Snapshot play(const Script &script, bool minimise)
     for (int f = 0; f < script.before; ++f)
         MainWindowProbe::tick(w);
     if (minimise)
-        w.setWindowState(Qt::WindowMinimized);
+        setState(w, Qt::WindowMinimized);
     const QVector<QRect> placesBefore = labelPlaces(w);
     for (int f = 0; f < script.minimised; ++f) {
         if (f == script.clearAt)
@@ -126,7 +137,7 @@ Snapshot play(const Script &script, bool minimise)
     // Nothing was placed while minimised.
     const bool held = labelPlaces(w).mid(0, placesBefore.size()) == placesBefore;
     if (minimise)
-        w.setWindowState(Qt::WindowNoState);
+        setState(w, Qt::WindowNoState);
     for (int f = 0; f < script.after; ++f)
         MainWindowProbe::tick(w);
     Snapshot result = snapshot(w, loveBefore);
@@ -153,7 +164,8 @@ void TestMinimised::modelGoesOnAsVisible_data()
     QTest::addColumn<Script>("script");
     QTest::addColumn<bool>("roundEnds");
 
-    QTest::newRow("splits and slow-downs") << Script{21, 300, 10, 900, 0, -1, -1} << false;
+    // Long enough to reach the maximum count with the rand() of any C library.
+    QTest::newRow("splits and slow-downs") << Script{21, 300, 10, 2500, 0, -1, -1} << false;
     QTest::newRow("minimised from the start") << Script{21, 100, 0, 2500, 3, -1, -1} << false;
     QTest::newRow("restored for the last frames") << Script{8, 600, 40, 500, 25, -1, -1} << false;
     // Clear after the maximum was reached: the next frame ends the round, then Start begins
@@ -204,7 +216,7 @@ void TestMinimised::dueFramesFollowTheClock()
     QElapsedTimer outer;
     outer.start();
     const int x0 = w.emojis.last().x;
-    w.setWindowState(Qt::WindowMinimized);
+    setState(w, Qt::WindowMinimized);
     QElapsedTimer inner;
     inner.start();
     const QRect placed = w.emojis.last().label->geometry();
@@ -213,7 +225,7 @@ void TestMinimised::dueFramesFollowTheClock()
     QTest::qWait(300);
     QCOMPARE(w.emojis.last().label->geometry(), placed);
     const qint64 innerMs = inner.elapsed();
-    w.setWindowState(Qt::WindowNoState);
+    setState(w, Qt::WindowNoState);
     const qint64 outerMs = outer.elapsed();
 
     const EmojiSprite &moved = w.emojis.last();
@@ -233,7 +245,7 @@ void TestMinimised::roundEndsWhileMinimised()
     const int loveBefore = w.loveTotal;
     w.maxNum = MainWindow::maximumReached;
     w.frameTimer->start(w.framePeriod);
-    w.setWindowState(Qt::WindowMinimized);
+    setState(w, Qt::WindowMinimized);
     QTRY_COMPARE_WITH_TIMEOUT(w.loveTotal, loveBefore + w.settingsWindow->maxNum, 10000);
     QTRY_VERIFY_WITH_TIMEOUT(w.ui->widget->isHidden(), 10000);
     QCOMPARE(w.maxNum, w.settingsWindow->maxNum);
@@ -263,13 +275,13 @@ void TestMinimised::restoredDuringTheRoundEnd()
         QTimer::singleShot(400, &w, [&] {
             MainWindowProbe::start(w);
             startedAt = w.emojis.last().x;
-            w.setWindowState(Qt::WindowNoState);
+            setState(w, Qt::WindowNoState);
         });
         QTimer::singleShot(1500, &w, [&] { seenAt = w.emojis.isEmpty() ? -2 : w.emojis.last().x; });
     });
     poll.start(10);
     w.frameTimer->start(w.framePeriod);
-    w.setWindowState(Qt::WindowMinimized);
+    setState(w, Qt::WindowMinimized);
     QTRY_VERIFY_WITH_TIMEOUT(seenAt != -1, 10000);
     QCOMPARE(seenAt, startedAt);
     QTRY_VERIFY_WITH_TIMEOUT(w.ui->widget->isHidden(), 10000);
