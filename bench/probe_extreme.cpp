@@ -66,13 +66,13 @@ int sample(QApplication &app, int seconds)
     long end = -1;
     QByteArray curve;
     QTimer every;
-    QObject::connect(&every, &QTimer::timeout, [&] {
+    QObject::connect(&every, &QTimer::timeout, &app, [&] {
         curve += QByteArray(curve.isEmpty() ? "" : ",") +
                  QByteArray::number(qint64(residentKb() / 1024));
     });
     every.start(10000);
-    QTimer::singleShot(seconds * 500, Qt::PreciseTimer, [&] { half = residentKb(); });
-    QTimer::singleShot(seconds * 1000, Qt::PreciseTimer, [&] {
+    QTimer::singleShot(seconds * 500, Qt::PreciseTimer, &app, [&] { half = residentKb(); });
+    QTimer::singleShot(seconds * 1000, Qt::PreciseTimer, &app, [&] {
         end = residentKb();
         app.quit();
     });
