@@ -2,6 +2,7 @@
 // The end of a round: the congratulation, the love total and the score file. These tests wait
 // the real two and six seconds of the sequence. Each case has a score file of its own.
 #include "gamestate.h"
+#include "lockholder.h"
 #include "mainwindow.h"
 #include "mainwindowprobe.h"
 #include "seting_windows.h"
@@ -13,7 +14,6 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLockFile>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
@@ -24,7 +24,6 @@
 #include <QtTest>
 
 #include <climits>
-#include <cstdio>
 #include <unistd.h>
 
 namespace {
@@ -175,28 +174,6 @@ void confirmSettings(MainWindow &w, const QString &maxNum)
 {
     w.settingsWindow->ui->lineEdit_Max_Num->setText(maxNum);
     w.settingsWindow->ui->Btn_Set_Confirm->click();
-}
-
-// Run as `tst_roundcycle --hold-lock NAME` the program is another program that takes the lock
-// file NAME in its working directory, says so and keeps it until its standard input closes.
-int holdLock(const char *name)
-{
-    QLockFile lock(QString::fromLocal8Bit(name));
-    if (!lock.tryLock(0))
-        return 1;
-    std::printf("locked\n");
-    std::fflush(stdout);
-    char buffer[16];
-    while (::read(STDIN_FILENO, buffer, sizeof buffer) > 0) {
-    }
-    return 0;
-}
-
-bool startHolding(QProcess &holder, const QString &lock)
-{
-    holder.start(QCoreApplication::applicationFilePath(), {"--hold-lock", lock});
-    return holder.waitForStarted(10000) && holder.waitForReadyRead(10000) &&
-           holder.readAll().trimmed() == "locked";
 }
 
 // The longest time the event loop went without handling a timer that asks every 10 ms, while
@@ -725,7 +702,7 @@ int main(int argc, char *argv[])
 {
     if (argc == 3 && qstrcmp(argv[1], "--hold-lock") == 0) {
         QCoreApplication app(argc, argv);
-        return holdLock(argv[2]);
+        return holdLock(QString::fromLocal8Bit(argv[2]));
     }
     QApplication app(argc, argv);
     TestRoundCycle test;

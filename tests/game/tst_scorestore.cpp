@@ -2,11 +2,11 @@
 // The love total on disk: two games sharing one file, files that are not regular files, values
 // that cannot be read and a store that cannot be written for a while. Real files and real
 // processes throughout; every case works in a temporary folder of its own.
+#include "lockholder.h"
 #include "scorestore.h"
 
 #include <QDir>
 #include <QFile>
-#include <QLockFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -83,29 +83,6 @@ QStringList folderEntries(const QString &folder)
 {
     return QDir(folder).entryList(
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-}
-
-// Run as `tst_scorestore --hold-lock NAME` the program takes the lock file NAME in its working
-// directory, says so on standard output and keeps it until its standard input closes.
-int holdLock(const QString &name)
-{
-    QLockFile lock(name);
-    if (!lock.tryLock(0))
-        return 1;
-    std::printf("locked\n");
-    std::fflush(stdout);
-    char buffer[16];
-    while (::read(STDIN_FILENO, buffer, sizeof buffer) > 0) {
-    }
-    return 0;
-}
-
-bool startHolding(QProcess &holder, const QString &folder, const QString &lock)
-{
-    holder.setWorkingDirectory(folder);
-    holder.start(QCoreApplication::applicationFilePath(), {"--hold-lock", lock});
-    return holder.waitForStarted(10000) && holder.waitForReadyRead(10000) &&
-           holder.readAll().trimmed() == "locked";
 }
 
 // The working directory, entered by its bytes and left again when the object goes.
@@ -725,7 +702,7 @@ void TestScoreStore::lockHeldByAnotherProgram()
     const QString name = folder.filePath("MyScore");
     QVERIFY(writeFile(name, "[General]\nYOU_LOVE=10\n"));
     QProcess holder;
-    QVERIFY(startHolding(holder, folder.path(), lock));
+    QVERIFY(startHolding(holder, lock, folder.path()));
     if (!staysHeld) {
         holder.kill();
         QVERIFY(holder.waitForFinished(10000));
