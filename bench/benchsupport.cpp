@@ -36,16 +36,28 @@ qint64 monotonicNs()
     return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
 }
 
-long peakRssKb()
+// A "Name:   123 kB" line of the process's status file, in kB; -1 where there is none.
+static long statusKb(const char *field)
 {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return -1;
+    const QByteArray name = QByteArray(field) + ':';
     for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine()) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
+        if (line.startsWith(name))
+            return line.mid(name.size()).trimmed().split(' ').value(0).toLong();
     }
     return -1;
+}
+
+long peakRssKb()
+{
+    return statusKb("VmHWM");
+}
+
+long residentKb()
+{
+    return statusKb("VmRSS");
 }
 
 void coverScreen(QWidget &window)

@@ -15,6 +15,8 @@ double processCpuSeconds();
 qint64 monotonicNs();
 // Peak resident set size of this process so far, in KiB (VmHWM).
 long peakRssKb();
+// Resident set size of this process now, in KiB (VmRSS).
+long residentKb();
 // Every measured window covers a 1920x1080 screen at its origin. Without a window manager
 // (bare Xvfb) a maximised window keeps its initial size, and the offscreen fallback's screen
 // is smaller, so every program sizes its window explicitly.

@@ -10,7 +10,6 @@
 #include "sizedreferenceview.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QImage>
 #include <QPixmap>
 #include <QTimer>
@@ -47,18 +46,6 @@ std::vector<Placement> spread()
     return places;
 }
 
-long residentKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine()) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    }
-    return -1;
-}
-
 // Samples at half time and at the end, and every ten seconds for the curve, then quits.
 int sample(QApplication &app, int seconds)
 {
@@ -68,12 +55,12 @@ int sample(QApplication &app, int seconds)
     QTimer every;
     QObject::connect(&every, &QTimer::timeout, &app, [&] {
         curve += QByteArray(curve.isEmpty() ? "" : ",") +
-                 QByteArray::number(qint64(residentKb() / 1024));
+                 QByteArray::number(qint64(bench::residentKb() / 1024));
     });
     every.start(10000);
-    QTimer::singleShot(seconds * 500, Qt::PreciseTimer, &app, [&] { half = residentKb(); });
+    QTimer::singleShot(seconds * 500, Qt::PreciseTimer, &app, [&] { half = bench::residentKb(); });
     QTimer::singleShot(seconds * 1000, Qt::PreciseTimer, &app, [&] {
-        end = residentKb();
+        end = bench::residentKb();
         app.quit();
     });
     app.exec();
