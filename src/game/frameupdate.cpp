@@ -129,9 +129,12 @@ void MainWindow::slowDown(EmojiSprite &emoji)
         --emoji.speed;
 }
 
-// Moving a label marks its old and its new place for repainting. When those places together
-// cover more than the window, marking the whole window first keeps the region to repaint one
-// rectangle instead of hundreds, which Qt would unite and clip every label against.
+// Moving a label marks its old and its new place for repainting, and Qt keeps the union as
+// bands of rectangles that it unites, clips and copies again for every label it repaints:
+// the fewer rectangles, the cheaper the frame. A step is a few pixels, so marking the one
+// rectangle around two places that overlap costs a few corner pixels more and keeps one
+// rectangle per label. When the places together cover more than the window, marking the whole window
+// keeps it one rectangle in all.
 void MainWindow::placeLabels()
 {
     qint64 moved = 0;
@@ -140,10 +143,18 @@ void MainWindow::placeLabels()
         if (old != QRect(emoji.x, emoji.y, emoji.size, emoji.size))
             moved += qint64(old.width()) * old.height() + qint64(emoji.size) * emoji.size;
     }
-    if (moved > qint64(width()) * height())
+    const bool whole = moved > qint64(width()) * height();
+    if (whole)
         update();
-    for (const EmojiSprite &emoji : qAsConst(emojis))
-        emoji.label->setGeometry(emoji.x, emoji.y, emoji.size, emoji.size);
+    for (const EmojiSprite &emoji : qAsConst(emojis)) {
+        const QRect old = emoji.label->geometry();
+        const QRect next(emoji.x, emoji.y, emoji.size, emoji.size);
+        if (old == next)
+            continue;
+        if (!whole && old.intersects(next))
+            update(old.united(next));
+        emoji.label->setGeometry(next);
+    }
 }
 
 QLabel *MainWindow::newEmojiLabel()

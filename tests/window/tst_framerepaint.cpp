@@ -1,0 +1,103 @@
+// SPDX-License-Identifier: MIT
+// A frame repaints only the parts of the window its emojis left and reached. Whatever those
+// parts are made of, the window afterwards holds exactly what a repaint of the whole window
+// shows: no emoji is left behind at a place it left, and none is cut off.
+#include "gamestate.h"
+#include "mainwindow.h"
+#include "mainwindowprobe.h"
+
+#include <QLabel>
+#include <QScreen>
+#include <QtTest>
+
+#include <cstdlib>
+
+namespace {
+
+// What the window's backing store holds after the frames' partial repaints: the offscreen
+// platform grabs a window from there.
+QImage onScreen(MainWindow &w)
+{
+    return w.screen()->grabWindow(w.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// The whole window painted afresh.
+QImage repaintedWhole(MainWindow &w)
+{
+    return w.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+void frame(MainWindow &w)
+{
+    MainWindowProbe::tick(w);
+    QCoreApplication::processEvents();
+}
+
+} // namespace
+
+class TstFrameRepaint : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void sameAsAWholeRepaint_data();
+    void sameAsAWholeRepaint();
+};
+
+void TstFrameRepaint::sameAsAWholeRepaint_data()
+{
+    QTest::addColumn<int>("emojis");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<bool>("jumps");
+
+    // Few small emojis mark a rectangle around each one's old and new place.
+    QTest::newRow("a few emojis, overlapping") << 12 << 100 << false;
+    // Large emojis cover more than the window between them: the whole window is marked.
+    QTest::newRow("emojis covering more than the window") << 12 << 400 << false;
+    // Each emoji far from its label, as when a window comes back after frames ran unseen: the
+    // two places do not overlap.
+    QTest::newRow("far from their labels") << 12 << 100 << true;
+}
+
+void TstFrameRepaint::sameAsAWholeRepaint()
+{
+    QFETCH(int, emojis);
+    QFETCH(int, size);
+    QFETCH(bool, jumps);
+
+    std::srand(7);
+    pointerX = -5000;
+    pointerY = -5000;
+    MainWindow w;
+    w.frameTimer->stop();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    // The maximum is reached: emojis turn at the walls without splitting.
+    w.maxNum = MainWindow::maximumReached;
+    for (int i = 0; i < emojis; ++i) {
+        MainWindowProbe::start(w);
+        w.emojis.last().size = size;
+    }
+    frame(w);
+
+    int moves = 0;
+    for (int f = 0; f < 40; ++f) {
+        if (jumps && f % 10 == 5) {
+            for (EmojiSprite &e : w.emojis)
+                e.moveTo((e.x + w.width() / 2) % (w.width() - size),
+                         (e.y + w.height() / 2) % (w.height() - size));
+        }
+        const QPoint before = w.emojis.first().label->pos();
+        frame(w);
+        moves += w.emojis.first().label->pos() != before;
+    }
+    QCOMPARE(w.emojis.size(), emojis);
+    QVERIFY(moves > 30);
+
+    const QImage shown = onScreen(w);
+    QCOMPARE(shown.size(), w.size());
+    QCOMPARE(shown, repaintedWhole(w));
+}
+
+QTEST_MAIN(TstFrameRepaint)
+#include "tst_framerepaint.moc"
