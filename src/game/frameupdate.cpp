@@ -133,8 +133,8 @@ void MainWindow::slowDown(EmojiSprite &emoji)
 // bands of rectangles that it unites, clips and copies again for every label it repaints:
 // the fewer rectangles, the cheaper the frame. A step is a few pixels, so marking the one
 // rectangle around two places that overlap costs a few corner pixels more and keeps one
-// rectangle per label. When the places together cover more than the window, marking the whole window
-// keeps it one rectangle in all.
+// rectangle per label. When the places together cover more than the window, marking the
+// whole window keeps it one rectangle in all.
 void MainWindow::placeLabels()
 {
     qint64 moved = 0;
