@@ -92,6 +92,7 @@ private:
     void playRoundEnd();
     void showStoreNotice();
     void placeLabels();
+    void markPlacesToRepaint();
     void placeAuxiliary();
     bool stepFrame();
     void runSleepingFrames(int frames);

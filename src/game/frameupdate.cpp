@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QLabel>
+#include <QRegion>
 #include <QTimer>
 
 #include <cstdlib>
@@ -129,32 +130,53 @@ void MainWindow::slowDown(EmojiSprite &emoji)
         --emoji.speed;
 }
 
+void MainWindow::placeLabels()
+{
+    markPlacesToRepaint();
+    for (const EmojiSprite &emoji : qAsConst(emojis))
+        emoji.label->setGeometry(emoji.x, emoji.y, emoji.size, emoji.size);
+}
+
+namespace {
+
+// United pairwise, so that no step unites a large region with one small part after another.
+QRegion unitedPairwise(QVector<QRegion> parts)
+{
+    while (parts.size() > 1) {
+        for (int i = 0; i + 1 < parts.size(); i += 2)
+            parts[i / 2] = parts[i] + parts[i + 1];
+        if (parts.size() % 2)
+            parts[parts.size() / 2] = parts.last();
+        parts.resize((parts.size() + 1) / 2);
+    }
+    return parts.isEmpty() ? QRegion() : parts.first();
+}
+
+} // namespace
+
 // Moving a label marks its old and its new place for repainting, and Qt keeps the union as
 // bands of rectangles that it unites, clips and copies again for every label it repaints:
 // the fewer rectangles, the cheaper the frame. A step is a few pixels, so marking the one
 // rectangle around two places that overlap costs a few corner pixels more and keeps one
 // rectangle per label. When the places together cover more than the window, marking the
 // whole window keeps it one rectangle in all.
-void MainWindow::placeLabels()
+void MainWindow::markPlacesToRepaint()
 {
     qint64 moved = 0;
-    for (const EmojiSprite &emoji : qAsConst(emojis)) {
-        const QRect old = emoji.label->geometry();
-        if (old != QRect(emoji.x, emoji.y, emoji.size, emoji.size))
-            moved += qint64(old.width()) * old.height() + qint64(emoji.size) * emoji.size;
-    }
-    const bool whole = moved > qint64(width()) * height();
-    if (whole)
-        update();
+    QVector<QRegion> around;
     for (const EmojiSprite &emoji : qAsConst(emojis)) {
         const QRect old = emoji.label->geometry();
         const QRect next(emoji.x, emoji.y, emoji.size, emoji.size);
         if (old == next)
             continue;
-        if (!whole && old.intersects(next))
-            update(old.united(next));
-        emoji.label->setGeometry(next);
+        moved += qint64(old.width()) * old.height() + qint64(next.width()) * next.height();
+        if (old.intersects(next))
+            around.append(QRegion(old.united(next)));
     }
+    if (moved > qint64(width()) * height())
+        update();
+    else if (!around.isEmpty())
+        update(unitedPairwise(around));
 }
 
 QLabel *MainWindow::newEmojiLabel()
