@@ -140,8 +140,9 @@ void MainWindow::placeLabels()
 namespace {
 
 // United pairwise, so that no step unites a large region with one small part after another.
-QRegion unitedPairwise(QVector<QRegion> parts)
+QRegion unitedPairwise(const QVector<QRect> &rects)
 {
+    QVector<QRegion> parts(rects.cbegin(), rects.cend());
     while (parts.size() > 1) {
         for (int i = 0; i + 1 < parts.size(); i += 2)
             parts[i / 2] = parts[i] + parts[i + 1];
@@ -163,7 +164,7 @@ QRegion unitedPairwise(QVector<QRegion> parts)
 void MainWindow::markPlacesToRepaint()
 {
     qint64 moved = 0;
-    QVector<QRegion> around;
+    QVector<QRect> around;
     for (const EmojiSprite &emoji : qAsConst(emojis)) {
         const QRect old = emoji.label->geometry();
         const QRect next(emoji.x, emoji.y, emoji.size, emoji.size);
@@ -171,7 +172,7 @@ void MainWindow::markPlacesToRepaint()
             continue;
         moved += qint64(old.width()) * old.height() + qint64(next.width()) * next.height();
         if (old.intersects(next))
-            around.append(QRegion(old.united(next)));
+            around.append(old.united(next));
     }
     if (moved > qint64(width()) * height())
         update();
