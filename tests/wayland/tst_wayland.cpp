@@ -172,6 +172,7 @@ private slots:
 private:
     QString tool(const QString &name);
     QProcessEnvironment clientEnvironment() const;
+    QProcessEnvironment qtClientEnvironment() const;
     QString runClient(const QString &program, const QStringList &arguments,
                       const QString &folder = QString());
     Scene scene(qint64 pid);
@@ -269,6 +270,19 @@ QProcessEnvironment TstWayland::clientEnvironment() const
     return environment;
 }
 
+// For a program of ours: Qt on the compositor's socket.
+QProcessEnvironment TstWayland::qtClientEnvironment() const
+{
+    QProcessEnvironment environment = clientEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "wayland");
+    // Under the sanitizers, the leaks that Qt's Wayland plug-in leaves at exit are known by the
+    // library on their full stack only.
+    if (environment.contains("ASAN_OPTIONS"))
+        environment.insert("ASAN_OPTIONS",
+                           environment.value("ASAN_OPTIONS") + ":fast_unwind_on_malloc=0");
+    return environment;
+}
+
 QString TstWayland::runClient(const QString &program, const QStringList &arguments,
                               const QString &folder)
 {
@@ -302,14 +316,7 @@ QImage TstWayland::screenshot()
 void TstWayland::nativeWindow()
 {
     ChildProcess game;
-    QProcessEnvironment environment = clientEnvironment();
-    environment.insert("QT_QPA_PLATFORM", "wayland");
-    // Under the sanitizers, the leaks that Qt's Wayland plug-in leaves at exit are known by the
-    // library on their full stack only.
-    if (environment.contains("ASAN_OPTIONS"))
-        environment.insert("ASAN_OPTIONS",
-                           environment.value("ASAN_OPTIONS") + ":fast_unwind_on_malloc=0");
-    game.setProcessEnvironment(environment);
+    game.setProcessEnvironment(qtClientEnvironment());
     game.setWorkingDirectory(work.path());
     game.start(QStringLiteral(PELLMOOR_EXECUTABLE), QStringList());
     QVERIFY2(game.waitForStarted(startTimeoutMs), qPrintable(game.errorString()));
@@ -369,12 +376,7 @@ void TstWayland::nativeWindow()
 void TstWayland::roundOnCompositor()
 {
     ChildProcess round;
-    QProcessEnvironment environment = clientEnvironment();
-    environment.insert("QT_QPA_PLATFORM", "wayland");
-    if (environment.contains("ASAN_OPTIONS"))
-        environment.insert("ASAN_OPTIONS",
-                           environment.value("ASAN_OPTIONS") + ":fast_unwind_on_malloc=0");
-    round.setProcessEnvironment(environment);
+    round.setProcessEnvironment(qtClientEnvironment());
     round.setWorkingDirectory(work.path());
     round.start(QCoreApplication::applicationFilePath(), {"--play-round"});
     QVERIFY2(round.waitForStarted(startTimeoutMs), qPrintable(round.errorString()));
