@@ -235,6 +235,34 @@ QByteArray copiedBySettings(const QByteArray &bytes, int total)
     return contentsOf(name);
 }
 
+// The file a chain of links leads to, or the last link when the chain breaks or loops.
+fs::path followedLinks(fs::path target)
+{
+    std::error_code error;
+    for (int depth = 0; depth < 40 && fs::is_symlink(fs::symlink_status(target, error)); ++depth) {
+        const fs::path next = fs::read_symlink(target, error);
+        if (error)
+            break;
+        target = next.is_absolute() ? next : target.parent_path() / next;
+    }
+    return target;
+}
+
+// A file of a new, random name beside the one it will replace, opened for writing.
+bool openNewBeside(const QString &replaced, QFile &temporary)
+{
+    for (int n = 0; n < 100; ++n) {
+        temporary.setFileName(replaced +
+                              QStringLiteral(".%1.new").arg(QRandomGenerator::global()->generate(),
+                                                            8, 16, QLatin1Char('0')));
+        if (temporary.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            return true;
+        if (!temporary.exists())
+            return false;
+    }
+    return false;
+}
+
 bool syncToDisk(int handle)
 {
 #if defined(Q_OS_UNIX)
@@ -614,14 +642,7 @@ QByteArray ScoreStore::newContents(const Stored &stored, int total) const
 // directory out as a QString.
 bool ScoreStore::replaceFile(const QByteArray &contents, bool &worthRetrying)
 {
-    fs::path target = toFs(where());
-    std::error_code error;
-    for (int depth = 0; depth < 40 && fs::is_symlink(fs::symlink_status(target, error)); ++depth) {
-        const fs::path next = fs::read_symlink(target, error);
-        if (error)
-            break;
-        target = next.is_absolute() ? next : target.parent_path() / next;
-    }
+    const fs::path target = followedLinks(toFs(where()));
     const QString replaced = fromFs(target);
     if (replaced.isEmpty()) {
         problem = QStringLiteral("the file it links to has a name the game cannot spell");
@@ -629,16 +650,7 @@ bool ScoreStore::replaceFile(const QByteArray &contents, bool &worthRetrying)
     }
 
     QFile temporary;
-    bool opened = false;
-    for (int n = 0; n < 100 && !opened; ++n) {
-        temporary.setFileName(replaced +
-                              QStringLiteral(".%1.new").arg(QRandomGenerator::global()->generate(),
-                                                            8, 16, QLatin1Char('0')));
-        opened = temporary.open(QIODevice::WriteOnly | QIODevice::NewOnly);
-        if (!opened && !temporary.exists())
-            break;
-    }
-    if (!opened) {
+    if (!openNewBeside(replaced, temporary)) {
         problem = QStringLiteral("the folder %1 cannot be written (%2)")
                       .arg(shortened(shownFolder, false), temporary.errorString());
         return false;
@@ -658,6 +670,7 @@ bool ScoreStore::replaceFile(const QByteArray &contents, bool &worthRetrying)
         QFile::remove(temporary.fileName());
         return false;
     }
+    std::error_code error;
     fs::rename(toFs(temporary.fileName()), target, error);
     if (error) {
         // On Windows a file another program has open cannot be replaced until it lets go.
