@@ -339,9 +339,7 @@ QString ScoreStore::shown(const QString &suffix) const
 
 int ScoreStore::readTotal(const Wait &wait)
 {
-    problem = folderProblem();
-    if (problem.isEmpty())
-        problem = unusableReason();
+    problem = fileProblem();
     if (!problem.isEmpty())
         return lastTotal = 0;
     // Read under the locks when they can be had soon. Without them a read is still whole, since
@@ -426,9 +424,7 @@ void ScoreStore::save(const Wait &wait)
 
 ScoreStore::Attempt ScoreStore::attemptSave()
 {
-    problem = folderProblem();
-    if (problem.isEmpty())
-        problem = unusableReason();
+    problem = fileProblem();
     if (!problem.isEmpty())
         return Attempt::Done;
     RoundLock lock(where());
@@ -514,6 +510,13 @@ ScoreStore::Stored ScoreStore::readStored() const
         // QSettings would rewrite it without the parts it could not parse.
         stored.unreadable = QStringLiteral("it is not a well-formed INI file");
     return stored;
+}
+
+// Why the file cannot be used at all, found before any lock or read; empty when it can.
+QString ScoreStore::fileProblem()
+{
+    const QString folder = folderProblem();
+    return folder.isEmpty() ? unusableReason() : folder;
 }
 
 QString ScoreStore::folderProblem()

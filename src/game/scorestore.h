@@ -54,6 +54,7 @@ private:
     Attempt attemptSave();
     Attempt saveUnsaved();
     Stored readStored() const;
+    QString fileProblem();
     QString folderProblem();
     QString unusableReason() const;
     QString lockFailure() const;
