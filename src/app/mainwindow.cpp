@@ -4,6 +4,7 @@
 #include "backgroundtile.h"
 #include "framesleep.h"
 #include "gamestate.h"
+#include "repaintsheet.h"
 #include "scorestore.h"
 #include "seting_windows.h"
 #include "tallrects.h"
@@ -37,6 +38,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWi
     setAttribute(Qt::WA_OpaquePaintEvent);
     ui->mainToolBar->setWindowFlag(Qt::WindowStaysOnTopHint, true);
     ui->widget->hide();
+    repaintSheet = new RepaintSheet(this);
 
     settingsWindow = new Seting_Windows(this);
     maxNum = settingsWindow->maxNum;

@@ -17,6 +17,7 @@ class QMouseEvent;
 class QPaintEvent;
 class QTimer;
 class FrameSleep;
+class RepaintSheet;
 class ScoreStore;
 class Seting_Windows;
 
@@ -60,6 +61,8 @@ public:
     // How the style draws the background, found again after a change of style sheet or size.
     BackgroundTile backgroundTile;
     QSize backgroundTileSize;
+    // Marks the whole window for a frame that repaints it all anyway.
+    RepaintSheet *repaintSheet = nullptr;
     // Knows whether anybody can see the window; frames run without placing labels if not. The
     // last member, so it goes first and stops following the window before the window goes.
     std::unique_ptr<FrameSleep> frameSleep;

@@ -4,6 +4,7 @@
 #include "framesleep.h"
 #include "gamestate.h"
 #include "mainwindow.h"
+#include "repaintsheet.h"
 #include "scorestore.h"
 #include "seting_windows.h"
 #include "ui_mainwindow.h"
@@ -175,7 +176,7 @@ void MainWindow::markPlacesToRepaint()
             around.append(old.united(next));
     }
     if (moved > qint64(width()) * height())
-        update();
+        repaintSheet->markWholeWindow();
     else if (!around.isEmpty())
         update(unitedPairwise(around));
 }

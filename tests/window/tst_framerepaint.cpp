@@ -5,6 +5,7 @@
 #include "gamestate.h"
 #include "mainwindow.h"
 #include "mainwindowprobe.h"
+#include "repaintsheet.h"
 
 #include <QLabel>
 #include <QScreen>
@@ -42,6 +43,7 @@ class TstFrameRepaint : public QObject
 private slots:
     void sameAsAWholeRepaint_data();
     void sameAsAWholeRepaint();
+    void wholeWindowMarkStaysOutOfTheWay();
 };
 
 void TstFrameRepaint::sameAsAWholeRepaint_data()
@@ -97,6 +99,40 @@ void TstFrameRepaint::sameAsAWholeRepaint()
     const QImage shown = onScreen(w);
     QCOMPARE(shown.size(), w.size());
     QCOMPARE(shown, repaintedWhole(w));
+}
+
+// What marks the whole window for the heavy frames lies over all of it, yet the pointer, the
+// emojis and the window's own widgets are found as if it were not there.
+void TstFrameRepaint::wholeWindowMarkStaysOutOfTheWay()
+{
+    std::srand(11);
+    pointerX = -5000;
+    pointerY = -5000;
+    MainWindow w;
+    w.frameTimer->stop();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.maxNum = MainWindow::maximumReached;
+    for (int i = 0; i < 12; ++i) {
+        MainWindowProbe::start(w);
+        w.emojis.last().size = 400;
+    }
+    frame(w);
+    frame(w);
+
+    const RepaintSheet *sheet = w.findChild<RepaintSheet *>();
+    QVERIFY(sheet);
+    QCOMPARE(sheet, w.repaintSheet);
+    QCOMPARE(sheet->geometry(), w.rect());
+    int emojisFound = 0;
+    for (int y = 0; y < w.height(); y += 23) {
+        for (int x = 0; x < w.width(); x += 29) {
+            const QWidget *under = w.childAt(x, y);
+            QVERIFY2(under != sheet, qPrintable(QStringLiteral("at %1,%2").arg(x).arg(y)));
+            emojisFound += qobject_cast<const QLabel *>(under) != nullptr;
+        }
+    }
+    QVERIFY(emojisFound > 0);
 }
 
 QTEST_MAIN(TstFrameRepaint)
