@@ -382,11 +382,12 @@ struct BuildComparison
     double ratio() const { return thisMs / otherMs; }
 };
 
-double frameMsOf(const QString &program, const QString &side, int count)
+double frameMsOf(const QString &program, const QString &side, int count, int frames)
 {
     QProcess process;
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.start(program, {QStringLiteral("--frames"), side, QString::number(count)});
+    process.start(program, {QStringLiteral("--frames"), side, QString::number(count),
+                            QString::number(frames)});
     if (!process.waitForFinished(120000) || process.exitCode() != 0)
         return 0;
     const QList<QByteArray> lines = process.readAllStandardOutput().split('\n');
@@ -397,7 +398,8 @@ double frameMsOf(const QString &program, const QString &side, int count)
     return 0;
 }
 
-BuildComparison compareBuilds(const QString &other, const QString &side, int count, int repetitions)
+BuildComparison compareBuilds(const QString &other, const QString &side, int count, int frames,
+                              int repetitions)
 {
     const QString self = QCoreApplication::applicationFilePath();
     std::vector<double> mine;
@@ -405,8 +407,8 @@ BuildComparison compareBuilds(const QString &other, const QString &side, int cou
     BuildComparison result;
     result.ok = true;
     for (int r = 0; r < repetitions; ++r) {
-        mine.push_back(frameMsOf(self, side, count));
-        theirs.push_back(frameMsOf(other, side, count));
+        mine.push_back(frameMsOf(self, side, count, frames));
+        theirs.push_back(frameMsOf(other, side, count, frames));
         result.ok = result.ok && mine.back() > 0 && theirs.back() > 0;
     }
     result.thisMs = median(mine);
@@ -435,13 +437,14 @@ int main(int argc, char *argv[])
                 "window is not resized.\n",
                 bench::screenWidth, bench::screenHeight);
 
-    // For profiling one side of the frame figure alone:
-    //   pellmoor_bench --frames game|reference <emojis>
+    // For profiling one side of the frame figure alone, 600 frames unless told otherwise:
+    //   pellmoor_bench --frames game|reference <emojis> [frames]
     const QStringList args = QCoreApplication::arguments();
-    if (args.size() == 4 && args[1] == QLatin1String("--frames")) {
+    if ((args.size() == 4 || args.size() == 5) && args[1] == QLatin1String("--frames")) {
         const int count = args[3].toInt();
-        const FrameFigure f =
-            args[2] == QLatin1String("game") ? gameFrame(count, 600) : referenceFrame(count, 600);
+        const int frames = args.size() == 5 ? args[4].toInt() : 600;
+        const FrameFigure f = args[2] == QLatin1String("game") ? gameFrame(count, frames)
+                                                               : referenceFrame(count, frames);
         std::printf("%s, %d emojis: %.3f ms CPU per frame\n", qPrintable(args[2]), count,
                     f.cpuMsPerFrame);
         std::printf("frame_ms=%.4f\n", f.cpuMsPerFrame);
@@ -492,8 +495,10 @@ int main(int argc, char *argv[])
     BuildComparison overQt5Game;
     BuildComparison overQt5Reference;
     if (!qt5Bench.isEmpty()) {
-        overQt5Game = compareBuilds(qt5Bench, QStringLiteral("game"), 21, 5);
-        overQt5Reference = compareBuilds(qt5Bench, QStringLiteral("reference"), 21, 3);
+        // A frame of 21 emojis is half a millisecond, and the two builds are compared across
+        // processes: long runs, many of them, keep a passing load from deciding the figure.
+        overQt5Game = compareBuilds(qt5Bench, QStringLiteral("game"), 21, 2000, 9);
+        overQt5Reference = compareBuilds(qt5Bench, QStringLiteral("reference"), 21, 600, 3);
     }
     const bench::MinimisedShare minimised = bench::measureMinimisedShare(200);
     const bench::ExtremeMemory extreme = bench::measureExtremeMemory(120);
