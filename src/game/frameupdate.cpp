@@ -160,8 +160,8 @@ QRegion unitedPairwise(const QVector<QRect> &rects)
 // bands of rectangles that it unites, clips and copies again for every label it repaints:
 // the fewer rectangles, the cheaper the frame. A step is a few pixels, so marking the one
 // rectangle around two places that overlap costs a few corner pixels more and keeps one
-// rectangle per label. When the places together cover more than the window, marking the
-// whole window keeps it one rectangle in all.
+// rectangle per label. When the places together cover more than the window, the whole window
+// is marked, through the sheet so that the moves' own marks then cost nothing either.
 void MainWindow::markPlacesToRepaint()
 {
     qint64 moved = 0;
