@@ -34,6 +34,26 @@ void frame(MainWindow &w)
     QCoreApplication::processEvents();
 }
 
+// Shows the window with emojis of one size, the pointer far away and the round at its maximum,
+// so that they turn at the walls without splitting, and plays their first frame. False if the
+// window was never exposed.
+bool showWithEmojis(MainWindow &w, int emojis, int size)
+{
+    pointerX = -5000;
+    pointerY = -5000;
+    w.frameTimer->stop();
+    w.show();
+    if (!QTest::qWaitForWindowExposed(&w))
+        return false;
+    w.maxNum = MainWindow::maximumReached;
+    for (int i = 0; i < emojis; ++i) {
+        MainWindowProbe::start(w);
+        w.emojis.last().size = size;
+    }
+    frame(w);
+    return true;
+}
+
 } // namespace
 
 class TstFrameRepaint : public QObject
@@ -68,19 +88,8 @@ void TstFrameRepaint::sameAsAWholeRepaint()
     QFETCH(bool, jumps);
 
     std::srand(7);
-    pointerX = -5000;
-    pointerY = -5000;
     MainWindow w;
-    w.frameTimer->stop();
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
-    // The maximum is reached: emojis turn at the walls without splitting.
-    w.maxNum = MainWindow::maximumReached;
-    for (int i = 0; i < emojis; ++i) {
-        MainWindowProbe::start(w);
-        w.emojis.last().size = size;
-    }
-    frame(w);
+    QVERIFY(showWithEmojis(w, emojis, size));
 
     int moves = 0;
     for (int f = 0; f < 40; ++f) {
@@ -106,18 +115,9 @@ void TstFrameRepaint::sameAsAWholeRepaint()
 void TstFrameRepaint::wholeWindowMarkStaysOutOfTheWay()
 {
     std::srand(11);
-    pointerX = -5000;
-    pointerY = -5000;
     MainWindow w;
-    w.frameTimer->stop();
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
-    w.maxNum = MainWindow::maximumReached;
-    for (int i = 0; i < 12; ++i) {
-        MainWindowProbe::start(w);
-        w.emojis.last().size = 400;
-    }
-    frame(w);
+    // Large emojis: every frame marks the whole window.
+    QVERIFY(showWithEmojis(w, 12, 400));
     frame(w);
 
     const RepaintSheet *sheet = w.findChild<RepaintSheet *>();
