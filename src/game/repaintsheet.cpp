@@ -6,15 +6,12 @@ RepaintSheet::RepaintSheet(QWidget *window) : QWidget(window)
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_NoSystemBackground);
     setFocusPolicy(Qt::NoFocus);
-    setGeometry(window->rect());
+    setGeometry(QRect());
     lower();
 }
 
 void RepaintSheet::markWholeWindow()
 {
-    const QRect whole = parentWidget()->rect();
-    if (geometry() != whole)
-        setGeometry(whole);
-    move(1, 0);
-    move(0, 0);
+    setGeometry(parentWidget()->rect());
+    setGeometry(QRect());
 }

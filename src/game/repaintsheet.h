@@ -4,13 +4,13 @@
 
 #include <QWidget>
 
-// A sheet over the whole window, below every other child, that shows nothing and takes no
-// input. Moving a child marks its old and new place in the window's repaint region one
-// rectangle at a time, and every mark is united into a region that grows with each of them;
-// a mark that lies inside one rectangle of that region costs nothing. Nudging the sheet a pixel
-// and back makes the region that one whole rectangle, so the many moves of a heavy frame after
-// it add nothing. A plain update() of the window does not: it is kept apart from the moves'
-// marks until the paint.
+// A child of the window that covers nothing between frames, so it is never painted nor found
+// under the pointer. Moving a child marks its old and new place in the window's repaint region
+// one rectangle at a time, and every mark is united into a region that grows with each of them;
+// a mark that lies inside one rectangle of that region costs nothing. Stretching the sheet over
+// the whole window and back makes the region that one whole rectangle, so the many moves of a
+// heavy frame after it add nothing. A plain update() of the window does not: it is kept apart
+// from the moves' marks until the paint.
 class RepaintSheet : public QWidget
 {
     Q_OBJECT

@@ -110,8 +110,8 @@ void TstFrameRepaint::sameAsAWholeRepaint()
     QCOMPARE(shown, repaintedWhole(w));
 }
 
-// What marks the whole window for the heavy frames lies over all of it, yet the pointer, the
-// emojis and the window's own widgets are found as if it were not there.
+// What marks the whole window for the heavy frames covers nothing between them: the pointer,
+// the emojis and the window's own widgets are found as if it were not there.
 void TstFrameRepaint::wholeWindowMarkStaysOutOfTheWay()
 {
     std::srand(11);
@@ -123,7 +123,8 @@ void TstFrameRepaint::wholeWindowMarkStaysOutOfTheWay()
     const RepaintSheet *sheet = w.findChild<RepaintSheet *>();
     QVERIFY(sheet);
     QCOMPARE(sheet, w.repaintSheet);
-    QCOMPARE(sheet->geometry(), w.rect());
+    QVERIFY(sheet->isVisible());
+    QVERIFY(sheet->geometry().isEmpty());
     int emojisFound = 0;
     for (int y = 0; y < w.height(); y += 23) {
         for (int x = 0; x < w.width(); x += 29) {
