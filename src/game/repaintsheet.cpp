@@ -1,13 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "repaintsheet.h"
 
+// Empty from the start: nothing ever paints it, and the pointer never finds it.
 RepaintSheet::RepaintSheet(QWidget *window) : QWidget(window)
 {
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    setAttribute(Qt::WA_NoSystemBackground);
-    setFocusPolicy(Qt::NoFocus);
     setGeometry(QRect());
-    lower();
 }
 
 void RepaintSheet::markWholeWindow()
