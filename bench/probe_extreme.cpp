@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QLabel>
 #include <QPixmap>
 #include <QTimer>
 
@@ -86,6 +87,9 @@ int playGame(QApplication &app, int seconds)
         e.dirX = p.dirX;
         e.dirY = p.dirY;
         e.setSpeed(p.speed);
+        // Facing its way, as every emoji does after its first side bounce: started all alike,
+        // the first minutes would measure half the emojis turning, not the memory they keep.
+        e.label->setPixmap(e.dirX == 1 ? window.spriteMirrored : window.spritePlain);
     }
     // The maximum is reached: side bounces turn and slow emojis down instead of splitting.
     window.maxNum = MainWindow::maximumReached;
