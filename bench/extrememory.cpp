@@ -2,7 +2,9 @@
 #include "extrememory.h"
 
 #include <QCoreApplication>
+#include <QList>
 #include <QProcess>
+#include <QtGlobal>
 
 #include <memory>
 
@@ -43,6 +45,24 @@ ExtremeSide finish(QProcess &process, int seconds)
 }
 
 } // namespace
+
+double ExtremeSide::swingMbFrom(int second) const
+{
+    double low = 0;
+    double high = 0;
+    bool any = false;
+    const QList<QByteArray> samples = curve.split(',');
+    for (int i = 0; i < samples.size(); ++i) {
+        // The probe samples every ten seconds, the first at ten.
+        if ((i + 1) * 10 < second)
+            continue;
+        const double mb = samples.at(i).toDouble();
+        low = any ? qMin(low, mb) : mb;
+        high = any ? qMax(high, mb) : mb;
+        any = true;
+    }
+    return high - low;
+}
 
 ExtremeMemory measureExtremeMemory(int seconds)
 {

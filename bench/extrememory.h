@@ -15,6 +15,9 @@ struct ExtremeSide
     // Resident size every ten seconds, MB, comma-separated.
     QByteArray curve;
     bool ok = false;
+    // Highest less lowest of the curve's samples from the given second on: how far the resident
+    // size swings without growing, next to what it grew by.
+    double swingMbFrom(int second) const;
 };
 
 struct ExtremeMemory
