@@ -8,12 +8,26 @@
 
 EmojiLabel::EmojiLabel(QWidget *parent) : QLabel(parent) {}
 
+void EmojiLabel::setMirrorPair(const QPixmap &plain, const QPixmap &mirrored)
+{
+    pairPlain = plain;
+    pairMirroredKey = mirrored.isNull() ? 0 : mirrored.cacheKey();
+    update();
+}
+
 // The shortcut covers what an emoji label is: an enabled, frameless picture scaled to fill the
 // label. Anything else is left to QLabel.
 bool EmojiLabel::paintsPlainPicture() const
 {
     return !pixmap(Qt::ReturnByValue).isNull() && hasScaledContents() && isEnabled() &&
            frameShape() == QFrame::NoFrame && margin() == 0;
+}
+
+bool EmojiLabel::drawsReflected(const QSize &pixels) const
+{
+    return qint64(pixels.width()) * pixels.height() >= reflectedFromPixels &&
+           pairMirroredKey != 0 && !pairPlain.isNull() &&
+           pixmap(Qt::ReturnByValue).cacheKey() == pairMirroredKey;
 }
 
 void EmojiLabel::paintEvent(QPaintEvent *event)
@@ -24,15 +38,22 @@ void EmojiLabel::paintEvent(QPaintEvent *event)
         return;
     }
     const QRect area = contentsRect();
-    const QPixmap &picture = scaledPicture(area.size() * devicePixelRatioF());
+    const QSize pixels = area.size() * devicePixelRatioF();
+    const bool reflected = drawsReflected(pixels);
+    const QPixmap &picture =
+        scaledPicture(reflected ? pairPlain : pixmap(Qt::ReturnByValue), pixels);
     QPainter painter(this);
+    if (reflected) {
+        // Left and right swapped about the middle of the area.
+        painter.translate(2 * area.x() + area.width(), 0);
+        painter.scale(-1, 1);
+    }
     style()->drawItemPixmap(&painter, area, alignment(), picture);
 }
 
 // The copy this label held is let go when its picture or size changed.
-const QPixmap &EmojiLabel::scaledPicture(const QSize &pixels)
+const QPixmap &EmojiLabel::scaledPicture(const QPixmap &source, const QSize &pixels)
 {
-    const QPixmap source = pixmap(Qt::ReturnByValue);
     const qreal ratio = devicePixelRatioF();
     if (!scaled || scaledFrom != source.cacheKey() || scaled->size() != pixels ||
         scaled->devicePixelRatio() != ratio) {

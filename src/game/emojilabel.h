@@ -3,28 +3,43 @@
 #define PELLMOOR_EMOJILABEL_H
 
 #include <QLabel>
+#include <QPixmap>
 
 #include <memory>
 
-// The label that shows one emoji. It paints exactly like a QLabel with scaled contents, but
-// holds a smooth-scaled copy shared with every other label that shows the same picture at the
-// same size, instead of a copy of its own.
+// The label that shows one emoji. It paints like a QLabel with scaled contents, but holds a
+// smooth-scaled copy shared with every other label that shows the same picture at the same
+// size, instead of a copy of its own.
+//
+// Told that one picture is the other's mirror image, it shows the mirror image at large sizes
+// as the other's copy reflected: there one copy per size serves both ways, however the emojis
+// of that size face. A reflected copy can differ from a copy scaled from the mirror image by
+// a few levels per channel, as the smooth scaler is not symmetric. Small copies cost little
+// memory and would cost drawing time, so below reflectedFromPixels each way has its own copy.
 class EmojiLabel : public QLabel
 {
     Q_OBJECT
 
 public:
+    // 256 x 256 device pixels: above the game's default sizes, below most of the largest.
+    static constexpr int reflectedFromPixels = 256 * 256;
+
     explicit EmojiLabel(QWidget *parent = nullptr);
+
+    void setMirrorPair(const QPixmap &plain, const QPixmap &mirrored);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
     bool paintsPlainPicture() const;
-    const QPixmap &scaledPicture(const QSize &pixels);
+    bool drawsReflected(const QSize &pixels) const;
+    const QPixmap &scaledPicture(const QPixmap &source, const QSize &pixels);
 
     std::shared_ptr<const QPixmap> scaled;
     qint64 scaledFrom = 0;
+    QPixmap pairPlain;
+    qint64 pairMirroredKey = 0;
 };
 
 #endif

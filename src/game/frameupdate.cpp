@@ -183,7 +183,9 @@ void MainWindow::markPlacesToRepaint()
 
 QLabel *MainWindow::newEmojiLabel()
 {
-    return new EmojiLabel(this);
+    auto *label = new EmojiLabel(this);
+    label->setMirrorPair(spritePlain, spriteMirrored);
+    return label;
 }
 
 // Appending may reallocate the list, so the parent is re-read by index after it.

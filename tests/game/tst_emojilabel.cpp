@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The emoji label must look exactly like a QLabel with scaled contents, whatever picture,
-// size or state it has, also after the picture was swapped back and forth.
+// size or state it has, also after the picture was swapped back and forth; a large mirror
+// image it was told of is the plain picture's copy reflected.
 #include "emojilabel.h"
 #include "sharedscaledpictures.h"
 
@@ -57,6 +58,9 @@ private slots:
     void paintsLikeAScaledQLabel();
     void followsAPictureSwap();
     void sharesOneCopyPerPictureAndSize();
+    void reflectsTheOtherCopyWhenLarge_data();
+    void reflectsTheOtherCopyWhenLarge();
+    void sharesOneCopyBothWaysWhenLarge();
 };
 
 void TestEmojiLabel::paintsLikeAScaledQLabel_data()
@@ -162,6 +166,94 @@ void TestEmojiLabel::sharesOneCopyPerPictureAndSize()
     delete second;
     QCOMPARE(SharedScaledPictures::copiesInUse(), 1);
     delete third;
+    QCOMPARE(SharedScaledPictures::copiesInUse(), 0);
+}
+
+void TestEmojiLabel::reflectsTheOtherCopyWhenLarge_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("reflected");
+
+    QTest::newRow("100, own copy") << QSize(100, 100) << false;
+    QTest::newRow("255, own copy") << QSize(255, 255) << false;
+    QTest::newRow("256, reflected") << QSize(256, 256) << true;
+    QTest::newRow("420, reflected") << QSize(420, 420) << true;
+    QTest::newRow("not square, reflected") << QSize(400, 170) << true;
+}
+
+// Below the limit a mirror image has its copy, exactly as QLabel scales it; from the limit on it
+// is the plain picture's copy reflected, exactly, and no more than a few levels from QLabel's.
+void TestEmojiLabel::reflectsTheOtherCopyWhenLarge()
+{
+    QFETCH(QSize, size);
+    QFETCH(bool, reflected);
+
+    const QPixmap plain = testPicture();
+    const QPixmap mirrored = QPixmap::fromImage(plain.toImage().mirrored(true, false));
+    EmojiLabel label;
+    label.setMirrorPair(plain, mirrored);
+    setUp(label, mirrored, size);
+    const QImage shown = render(label);
+
+    QLabel reference;
+    setUp(reference, mirrored, size);
+    const QImage scaledMirror = render(reference);
+    if (!reflected) {
+        QCOMPARE(shown, scaledMirror);
+        return;
+    }
+    reference.setPixmap(plain);
+    QCOMPARE(shown, render(reference).mirrored(true, false));
+    int largest = 0;
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x) {
+            const QRgb a = shown.pixel(x, y);
+            const QRgb b = scaledMirror.pixel(x, y);
+            largest = qMax(largest, qMax(qAbs(qRed(a) - qRed(b)), qMax(qAbs(qGreen(a) - qGreen(b)),
+                                                                       qAbs(qBlue(a) - qBlue(b)))));
+        }
+    }
+    QVERIFY2(largest <= 4, qPrintable(QString::number(largest)));
+}
+
+// From the limit on, labels of one size hold one copy whichever way they face; below it each
+// way has its own. Plain labels keep the copy when the mirrored ones let go, and the reverse.
+void TestEmojiLabel::sharesOneCopyBothWaysWhenLarge()
+{
+    const QPixmap plain = testPicture();
+    const QPixmap mirrored = QPixmap::fromImage(plain.toImage().mirrored(true, false));
+    QCOMPARE(SharedScaledPictures::copiesInUse(), 0);
+
+    QWidget window;
+    window.resize(900, 600);
+    auto *large = new EmojiLabel(&window);
+    auto *largeOther = new EmojiLabel(&window);
+    auto *small = new EmojiLabel(&window);
+    auto *smallOther = new EmojiLabel(&window);
+    for (EmojiLabel *each : {large, largeOther, small, smallOther})
+        each->setMirrorPair(plain, mirrored);
+    setUp(*large, plain, QSize(300, 300));
+    setUp(*largeOther, mirrored, QSize(300, 300));
+    setUp(*small, plain, QSize(120, 120));
+    setUp(*smallOther, mirrored, QSize(120, 120));
+    largeOther->move(300, 0);
+    small->move(600, 0);
+    smallOther->move(600, 200);
+    window.grab();
+    QCOMPARE(SharedScaledPictures::copiesInUse(), 3);
+
+    // Both large labels turn; the one copy goes on serving them.
+    large->setPixmap(mirrored);
+    largeOther->setPixmap(plain);
+    window.grab();
+    QCOMPARE(SharedScaledPictures::copiesInUse(), 3);
+
+    delete large;
+    delete small;
+    window.grab();
+    QCOMPARE(SharedScaledPictures::copiesInUse(), 2);
+    delete largeOther;
+    delete smallOther;
     QCOMPARE(SharedScaledPictures::copiesInUse(), 0);
 }
 
