@@ -27,6 +27,11 @@ QPixmap testPicture()
     return QPixmap::fromImage(image);
 }
 
+QPixmap mirroredOf(const QPixmap &picture)
+{
+    return QPixmap::fromImage(picture.toImage().mirrored(true, false));
+}
+
 QImage render(QLabel &label)
 {
     // Over an opaque backdrop, so that transparent parts compare too.
@@ -88,7 +93,7 @@ void TestEmojiLabel::paintsLikeAScaledQLabel()
 
     QPixmap picture = testPicture();
     if (mirrored)
-        picture = QPixmap::fromImage(picture.toImage().mirrored(true, false));
+        picture = mirroredOf(picture);
 
     QLabel reference;
     EmojiLabel label;
@@ -103,7 +108,7 @@ void TestEmojiLabel::paintsLikeAScaledQLabel()
 void TestEmojiLabel::followsAPictureSwap()
 {
     const QPixmap plain = testPicture();
-    const QPixmap mirrored = QPixmap::fromImage(plain.toImage().mirrored(true, false));
+    const QPixmap mirrored = mirroredOf(plain);
 
     QLabel reference;
     setUp(reference, mirrored, QSize(100, 100));
@@ -130,7 +135,7 @@ void TestEmojiLabel::followsAPictureSwap()
 void TestEmojiLabel::sharesOneCopyPerPictureAndSize()
 {
     const QPixmap plain = testPicture();
-    const QPixmap mirrored = QPixmap::fromImage(plain.toImage().mirrored(true, false));
+    const QPixmap mirrored = mirroredOf(plain);
     QCOMPARE(SharedScaledPictures::copiesInUse(), 0);
 
     QWidget window;
@@ -189,7 +194,7 @@ void TestEmojiLabel::reflectsTheOtherCopyWhenLarge()
     QFETCH(bool, reflected);
 
     const QPixmap plain = testPicture();
-    const QPixmap mirrored = QPixmap::fromImage(plain.toImage().mirrored(true, false));
+    const QPixmap mirrored = mirroredOf(plain);
     EmojiLabel label;
     label.setMirrorPair(plain, mirrored);
     setUp(label, mirrored, size);
@@ -217,11 +222,11 @@ void TestEmojiLabel::reflectsTheOtherCopyWhenLarge()
 }
 
 // From the limit on, labels of one size hold one copy whichever way they face; below it each
-// way has its own. Plain labels keep the copy when the mirrored ones let go, and the reverse.
+// way has its own. A mirrored label keeps the plain copy when the last plain label lets go.
 void TestEmojiLabel::sharesOneCopyBothWaysWhenLarge()
 {
     const QPixmap plain = testPicture();
-    const QPixmap mirrored = QPixmap::fromImage(plain.toImage().mirrored(true, false));
+    const QPixmap mirrored = mirroredOf(plain);
     QCOMPARE(SharedScaledPictures::copiesInUse(), 0);
 
     QWidget window;
@@ -248,11 +253,11 @@ void TestEmojiLabel::sharesOneCopyBothWaysWhenLarge()
     window.grab();
     QCOMPARE(SharedScaledPictures::copiesInUse(), 3);
 
-    delete large;
+    delete largeOther;
     delete small;
     window.grab();
     QCOMPARE(SharedScaledPictures::copiesInUse(), 2);
-    delete largeOther;
+    delete large;
     delete smallOther;
     QCOMPARE(SharedScaledPictures::copiesInUse(), 0);
 }
