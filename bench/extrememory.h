@@ -29,6 +29,8 @@ struct ExtremeMemory
     double peakRatio() const { return game.peakMb / reference.peakMb; }
     // Growth of the game's resident size over the second half of the run.
     double growthMb() const { return game.endMb - game.halfMb; }
+    // How far the game's resident size swung over the second half.
+    double swingMb() const { return game.swingMbFrom(seconds / 2); }
 };
 
 // Runs the game and the sized reference side by side, each in its own process, with 1000

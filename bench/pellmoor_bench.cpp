@@ -480,7 +480,7 @@ int main(int argc, char *argv[])
         std::printf("curve every 10 s, MB: game %s; reference %s\n", e.game.curve.constData(),
                     e.reference.curve.constData());
         std::printf("extreme_rss_ratio=%.3f\nextreme_rss_growth=%.1f\nextreme_rss_swing=%.1f\n",
-                    e.ratio(), e.growthMb(), e.game.swingMbFrom(e.seconds / 2));
+                    e.ratio(), e.growthMb(), e.swingMb());
         return 0;
     }
 
@@ -553,7 +553,7 @@ int main(int argc, char *argv[])
                 extreme.reference.endMb - extreme.reference.halfMb, "-", "<= 20",
                 verdict(extreme.growthMb(), 20));
     std::printf("%-34s %9.1f MB %9.1f MB %8s %7s    (highest less lowest, sampled every 10 s)\n",
-                "  swing, second half", extreme.game.swingMbFrom(extreme.seconds / 2),
+                "  swing, second half", extreme.swingMb(),
                 extreme.reference.swingMbFrom(extreme.seconds / 2), "-", "-");
     std::printf("\n");
     std::printf("frame_ratio_21=%.3f\n", frames21.ratio());
@@ -573,7 +573,7 @@ int main(int argc, char *argv[])
     std::printf("extreme_rss_ratio=%.3f\n", extreme.ratio());
     std::printf("extreme_rss_peak_ratio=%.3f\n", extreme.peakRatio());
     std::printf("extreme_rss_growth=%.1f\n", extreme.growthMb());
-    std::printf("extreme_rss_swing=%.1f\n", extreme.game.swingMbFrom(extreme.seconds / 2));
+    std::printf("extreme_rss_swing=%.1f\n", extreme.swingMb());
     // A benchmark that could not measure what it claims fails instead of printing a number.
     const bool valid = probes.ok && step.allocations == 0 && frames21.gamePaints > 0 &&
                        frames1000.gamePaints > 0 && frames21.referencePaints > 0 &&

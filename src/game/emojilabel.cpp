@@ -11,37 +11,36 @@ EmojiLabel::EmojiLabel(QWidget *parent) : QLabel(parent) {}
 void EmojiLabel::setMirrorPair(const QPixmap &plain, const QPixmap &mirrored)
 {
     pairPlain = plain;
-    pairMirroredKey = mirrored.isNull() ? 0 : mirrored.cacheKey();
+    pairMirroredKey = plain.isNull() || mirrored.isNull() ? 0 : mirrored.cacheKey();
     update();
 }
 
 // The shortcut covers what an emoji label is: an enabled, frameless picture scaled to fill the
 // label. Anything else is left to QLabel.
-bool EmojiLabel::paintsPlainPicture() const
+bool EmojiLabel::paintsPlainPicture(const QPixmap &shown) const
 {
-    return !pixmap(Qt::ReturnByValue).isNull() && hasScaledContents() && isEnabled() &&
+    return !shown.isNull() && hasScaledContents() && isEnabled() &&
            frameShape() == QFrame::NoFrame && margin() == 0;
 }
 
-bool EmojiLabel::drawsReflected(const QSize &pixels) const
+bool EmojiLabel::drawsReflected(const QPixmap &shown, const QSize &pixels) const
 {
     return qint64(pixels.width()) * pixels.height() >= reflectedFromPixels &&
-           pairMirroredKey != 0 && !pairPlain.isNull() &&
-           pixmap(Qt::ReturnByValue).cacheKey() == pairMirroredKey;
+           pairMirroredKey != 0 && shown.cacheKey() == pairMirroredKey;
 }
 
 void EmojiLabel::paintEvent(QPaintEvent *event)
 {
-    if (!paintsPlainPicture()) {
+    const QPixmap shown = pixmap(Qt::ReturnByValue);
+    if (!paintsPlainPicture(shown)) {
         scaled.reset();
         QLabel::paintEvent(event);
         return;
     }
     const QRect area = contentsRect();
     const QSize pixels = area.size() * devicePixelRatioF();
-    const bool reflected = drawsReflected(pixels);
-    const QPixmap &picture =
-        scaledPicture(reflected ? pairPlain : pixmap(Qt::ReturnByValue), pixels);
+    const bool reflected = drawsReflected(shown, pixels);
+    const QPixmap &picture = scaledPicture(reflected ? pairPlain : shown, pixels);
     QPainter painter(this);
     if (reflected) {
         // Left and right swapped about the middle of the area.

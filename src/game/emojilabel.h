@@ -32,8 +32,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    bool paintsPlainPicture() const;
-    bool drawsReflected(const QSize &pixels) const;
+    bool paintsPlainPicture(const QPixmap &shown) const;
+    bool drawsReflected(const QPixmap &shown, const QSize &pixels) const;
     const QPixmap &scaledPicture(const QPixmap &source, const QSize &pixels);
 
     std::shared_ptr<const QPixmap> scaled;
