@@ -5,6 +5,7 @@
 #include "mainwindow.h"
 #include "mainwindowprobe.h"
 #include "seting_windows.h"
+#include "testtime.h"
 #include "ui_mainwindow.h"
 
 #include <QAction>
@@ -242,7 +243,7 @@ void TstMainWindow::windowWhenShown()
             QSKIP("xprop (Debian: x11-utils) is needed to read the window's state on X11");
         QProcess state;
         state.start(xprop, {"-id", QString::number(w.winId()), "_NET_WM_STATE"});
-        QVERIFY(state.waitForFinished(20000));
+        QVERIFY(state.waitForFinished(scaledMs(20000)));
         const QString atoms = QString::fromLatin1(state.readAllStandardOutput());
         QVERIFY2(atoms.contains("_NET_WM_STATE_MAXIMIZED_VERT"), qPrintable(atoms));
         QVERIFY2(!atoms.contains("_NET_WM_STATE_MODAL"), qPrintable(atoms));

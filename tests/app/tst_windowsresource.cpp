@@ -2,6 +2,8 @@
 // The Windows executable's native resources: the script is compiled with the MinGW resource
 // compiler and the compiled file is read back, so its icon and version block can be checked
 // on any build host. Built for Windows, the test reads the game's own executable instead.
+#include "testtime.h"
+
 #include <QFile>
 #include <QMap>
 #include <QProcess>
@@ -228,7 +230,7 @@ void TstWindowsResource::initTestCase()
     QProcess process;
     process.setWorkingDirectory(out.path());
     process.start(windres, arguments);
-    QVERIFY2(process.waitForFinished(60000), qPrintable(process.errorString()));
+    QVERIFY2(process.waitForFinished(scaledMs(60000)), qPrintable(process.errorString()));
     exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     errors = QString::fromLocal8Bit(process.readAllStandardError());
 

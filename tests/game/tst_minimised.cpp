@@ -10,6 +10,7 @@
 #include "mainwindow.h"
 #include "mainwindowprobe.h"
 #include "seting_windows.h"
+#include "testtime.h"
 #include "ui_mainwindow.h"
 
 #include <QElapsedTimer>
@@ -246,8 +247,8 @@ void TestMinimised::roundEndsWhileMinimised()
     w.maxNum = MainWindow::maximumReached;
     w.frameTimer->start(w.framePeriod);
     setState(w, Qt::WindowMinimized);
-    QTRY_COMPARE_WITH_TIMEOUT(w.loveTotal, loveBefore + w.settingsWindow->maxNum, 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(w.ui->widget->isHidden(), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(w.loveTotal, loveBefore + w.settingsWindow->maxNum, scaledMs(10000));
+    QTRY_VERIFY_WITH_TIMEOUT(w.ui->widget->isHidden(), scaledMs(10000));
     QCOMPARE(w.maxNum, w.settingsWindow->maxNum);
 
     MainWindowProbe::start(w);
@@ -282,9 +283,9 @@ void TestMinimised::restoredDuringTheRoundEnd()
     poll.start(10);
     w.frameTimer->start(w.framePeriod);
     setState(w, Qt::WindowMinimized);
-    QTRY_VERIFY_WITH_TIMEOUT(seenAt != -1, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(seenAt != -1, scaledMs(10000));
     QCOMPARE(seenAt, startedAt);
-    QTRY_VERIFY_WITH_TIMEOUT(w.ui->widget->isHidden(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(w.ui->widget->isHidden(), scaledMs(10000));
     QTRY_VERIFY(w.emojis.last().x != startedAt);
     QTRY_COMPARE(w.frameTimer->interval(), w.framePeriod);
     const EmojiSprite &e = w.emojis.last();

@@ -6,6 +6,7 @@
 #include "mainwindow.h"
 #include "mainwindowprobe.h"
 #include "seting_windows.h"
+#include "testtime.h"
 #include "ui_mainwindow.h"
 #include "ui_seting_windows.h"
 
@@ -582,7 +583,7 @@ void TestRoundCycle::frameTimerDuringTheRoundEnd()
             xDuringWait = w.emojis[0].x;
     });
 
-    QTRY_VERIFY_WITH_TIMEOUT(xDuringWait != -1 && !containerShown(w), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(xDuringWait != -1 && !containerShown(w), scaledMs(15000));
     w.frameTimer->stop();
     QVERIFY(started);
     QCOMPARE(w.loveTotal, 21);
@@ -645,7 +646,7 @@ void TestRoundCycle::heldLockKeepsTheWindowAnswering()
              qPrintable(notice));
 
     holder.closeWriteChannel();
-    QVERIFY(holder.waitForFinished(10000));
+    QVERIFY(holder.waitForFinished(scaledMs(10000)));
     w.maxNum = -1;
     MainWindowProbe::tick(w);
     QCOMPARE(w.loveTotal, 73);

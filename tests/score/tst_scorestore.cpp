@@ -4,6 +4,7 @@
 // processes throughout; every case works in a temporary folder of its own.
 #include "lockholder.h"
 #include "scorestore.h"
+#include "testtime.h"
 
 #include <QDir>
 #include <QFile>
@@ -214,7 +215,7 @@ void TestScoreStore::twoGamesShareTheFile()
                        {"--add-rounds", QString::number(rounds), QString::number(counts[i])});
     }
     for (QProcess &game : games) {
-        QVERIFY(game.waitForFinished(90000));
+        QVERIFY(game.waitForFinished(scaledMs(90000)));
         QCOMPARE(game.exitStatus(), QProcess::NormalExit);
         QCOMPARE(game.exitCode(), 0);
     }
@@ -705,7 +706,7 @@ void TestScoreStore::lockHeldByAnotherProgram()
     QVERIFY(startHolding(holder, lock, folder.path()));
     if (!staysHeld) {
         holder.kill();
-        QVERIFY(holder.waitForFinished(10000));
+        QVERIFY(holder.waitForFinished(scaledMs(10000)));
         QVERIFY(QFile::exists(folder.filePath(lock)));
     }
 
@@ -739,7 +740,7 @@ void TestScoreStore::lockHeldByAnotherProgram()
     QCOMPARE(waits, 3);
 
     holder.closeWriteChannel();
-    QVERIFY(holder.waitForFinished(10000));
+    QVERIFY(holder.waitForFinished(scaledMs(10000)));
     QCOMPARE(store.addRound(5), 25);
     QCOMPARE(store.notice(), QString());
     QCOMPARE(readFile(name), QByteArray("[General]\nYOU_LOVE=25\n"));

@@ -2,6 +2,8 @@
 #ifndef PELLMOOR_LOCKHOLDER_H
 #define PELLMOOR_LOCKHOLDER_H
 
+#include "testtime.h"
+
 #include <QCoreApplication>
 #include <QLockFile>
 #include <QProcess>
@@ -33,7 +35,7 @@ inline bool startHolding(QProcess &holder, const QString &lock, const QString &f
     if (!folder.isEmpty())
         holder.setWorkingDirectory(folder);
     holder.start(QCoreApplication::applicationFilePath(), {"--hold-lock", lock});
-    return holder.waitForStarted(10000) && holder.waitForReadyRead(10000) &&
+    return holder.waitForStarted(scaledMs(10000)) && holder.waitForReadyRead(scaledMs(10000)) &&
            holder.readAll().trimmed() == "locked";
 }
 

@@ -4,6 +4,7 @@
 // window, and its screenshot shows what a player would see there.
 #include "mainwindow.h"
 #include "mainwindowprobe.h"
+#include "testtime.h"
 #include "ui_mainwindow.h"
 
 #include <QAction>
@@ -27,9 +28,9 @@ namespace {
 constexpr int outputWidth = 1024;
 constexpr int outputHeight = 768;
 // Generous: a loaded two-core machine starts the compositor and the game slowly.
-constexpr int startTimeoutMs = 60000;
+const int startTimeoutMs = scaledMs(60000);
 // The compositor places a window as it maps it; this only covers a slow machine.
-constexpr int placeTimeoutMs = 20000;
+const int placeTimeoutMs = scaledMs(20000);
 
 // A process that ends with the test, even when the test itself is killed (by ctest's timeout,
 // say): no compositor or game outlives its run.
@@ -253,9 +254,9 @@ void TstWayland::stop(QProcess &process)
     if (process.state() == QProcess::NotRunning)
         return;
     process.terminate();
-    if (!process.waitForFinished(10000)) {
+    if (!process.waitForFinished(scaledMs(10000))) {
         process.kill();
-        process.waitForFinished(10000);
+        process.waitForFinished(scaledMs(10000));
     }
 }
 
@@ -291,7 +292,7 @@ QString TstWayland::runClient(const QString &program, const QStringList &argumen
     if (!folder.isEmpty())
         client.setWorkingDirectory(folder);
     client.start(QStandardPaths::findExecutable(program), arguments);
-    if (!client.waitForFinished(20000))
+    if (!client.waitForFinished(scaledMs(20000)))
         stop(client);
     return QString::fromLocal8Bit(client.readAllStandardOutput());
 }
