@@ -23,10 +23,10 @@ bool EmojiLabel::paintsPlainPicture(const QPixmap &shown) const
            frameShape() == QFrame::NoFrame && margin() == 0;
 }
 
-bool EmojiLabel::drawsReflected(const QPixmap &shown, const QSize &pixels) const
+bool EmojiLabel::mirrorsPlainCopy(const QPixmap &shown, const QSize &pixels) const
 {
-    return qint64(pixels.width()) * pixels.height() >= reflectedFromPixels &&
-           pairMirroredKey != 0 && shown.cacheKey() == pairMirroredKey;
+    return qint64(pixels.width()) * pixels.height() >= mirroredFromPixels && pairMirroredKey != 0 &&
+           shown.cacheKey() == pairMirroredKey;
 }
 
 void EmojiLabel::paintEvent(QPaintEvent *event)
@@ -39,26 +39,24 @@ void EmojiLabel::paintEvent(QPaintEvent *event)
     }
     const QRect area = contentsRect();
     const QSize pixels = area.size() * devicePixelRatioF();
-    const bool reflected = drawsReflected(shown, pixels);
-    const QPixmap &picture = scaledPicture(reflected ? pairPlain : shown, pixels);
+    const QPixmap &picture = mirrorsPlainCopy(shown, pixels)
+                                 ? scaledPicture(pairPlain, pixels, true)
+                                 : scaledPicture(shown, pixels, false);
     QPainter painter(this);
-    if (reflected) {
-        // Left and right swapped about the middle of the area.
-        painter.translate(2 * area.x() + area.width(), 0);
-        painter.scale(-1, 1);
-    }
     style()->drawItemPixmap(&painter, area, alignment(), picture);
 }
 
-// The copy this label held is let go when its picture or size changed.
-const QPixmap &EmojiLabel::scaledPicture(const QPixmap &source, const QSize &pixels)
+// The copy this label held is let go when its picture, way or size changed, once the new one
+// is made: a label that turns hands its old copy to the mirroring.
+const QPixmap &EmojiLabel::scaledPicture(const QPixmap &source, const QSize &pixels, bool mirrored)
 {
     const qreal ratio = devicePixelRatioF();
-    if (!scaled || scaledFrom != source.cacheKey() || scaled->size() != pixels ||
-        scaled->devicePixelRatio() != ratio) {
-        scaled.reset();
-        scaled = SharedScaledPictures::acquire(source, pixels, ratio);
+    if (!scaled || scaledFrom != source.cacheKey() || scaledMirrored != mirrored ||
+        scaled->size() != pixels || scaled->devicePixelRatio() != ratio) {
+        scaled = mirrored ? SharedScaledPictures::acquireMirrored(source, pixels, ratio)
+                          : SharedScaledPictures::acquire(source, pixels, ratio);
         scaledFrom = source.cacheKey();
+        scaledMirrored = mirrored;
     }
     return *scaled;
 }

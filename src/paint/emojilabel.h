@@ -12,17 +12,17 @@
 // size, instead of a copy of its own.
 //
 // Told that one picture is the other's mirror image, it shows the mirror image at large sizes
-// as the other's copy reflected: there one copy per size serves both ways, however the emojis
-// of that size face. A reflected copy can differ from a copy scaled from the mirror image by
-// a few levels per channel, as the smooth scaler is not symmetric. Small copies cost little
-// memory and would cost drawing time, so below reflectedFromPixels each way has its own copy.
+// as the exact mirror of the other's copy, so that turning a large emoji mirrors a copy instead
+// of scaling a picture. Such a copy can differ from one scaled from the mirror image by a few
+// levels per channel, as the smooth scaler is not symmetric. Below mirroredFromPixels a copy
+// costs little to scale, and each way is scaled from its own picture, exactly as QLabel does.
 class EmojiLabel : public QLabel
 {
     Q_OBJECT
 
 public:
     // 256 x 256 device pixels: above the game's default sizes, below most of the largest.
-    static constexpr int reflectedFromPixels = 256 * 256;
+    static constexpr int mirroredFromPixels = 256 * 256;
 
     explicit EmojiLabel(QWidget *parent = nullptr);
 
@@ -33,11 +33,12 @@ protected:
 
 private:
     bool paintsPlainPicture(const QPixmap &shown) const;
-    bool drawsReflected(const QPixmap &shown, const QSize &pixels) const;
-    const QPixmap &scaledPicture(const QPixmap &source, const QSize &pixels);
+    bool mirrorsPlainCopy(const QPixmap &shown, const QSize &pixels) const;
+    const QPixmap &scaledPicture(const QPixmap &source, const QSize &pixels, bool mirrored);
 
     std::shared_ptr<const QPixmap> scaled;
     qint64 scaledFrom = 0;
+    bool scaledMirrored = false;
     QPixmap pairPlain;
     qint64 pairMirroredKey = 0;
 };

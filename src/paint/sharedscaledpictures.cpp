@@ -18,8 +18,9 @@
 
 namespace {
 
-// The picture by its cache key, which every copy of one QPixmap shares, then the size.
-using Key = std::tuple<qint64, int, int, qreal>;
+// The picture by its cache key, which every copy of one QPixmap shares, then the size and
+// whether the copy is mirrored.
+using Key = std::tuple<qint64, int, int, qreal, bool>;
 using Registry = std::map<Key, std::weak_ptr<const QPixmap>>;
 
 Q_GLOBAL_STATIC(Registry, registry)
@@ -48,38 +49,68 @@ QImage inPagesOfItsOwn(QImage image)
 #endif
 }
 
+SharedScaledPictures::Copy held(const Key &key)
+{
+    const auto found = registry->find(key);
+    return found == registry->end() ? SharedScaledPictures::Copy() : found->second.lock();
+}
+
+SharedScaledPictures::Copy kept(const Key &key, QImage image, qreal devicePixelRatio)
+{
+    // Handed over, so the pixmap keeps the pixels where they are.
+    QImage pixels = inPagesOfItsOwn(std::move(image));
+    pixels.setDevicePixelRatio(devicePixelRatio);
+#ifdef __GLIBC__
+    // The picture-sized result of the scaler or the mirror was freed into the heap's free top,
+    // which glibc keeps up to twice its mmap threshold: after the congratulation picture's
+    // 32 MB decode, 64 MB.
+    malloc_trim(0);
+#endif
+    SharedScaledPictures::Copy copy(new QPixmap(QPixmap::fromImage(std::move(pixels))),
+                                    [key](const QPixmap *last) {
+                                        delete last;
+                                        if (registry.isDestroyed())
+                                            return;
+                                        const auto entry = registry->find(key);
+                                        if (entry != registry->end() && entry->second.expired())
+                                            registry->erase(entry);
+                                    });
+    (*registry)[key] = copy;
+    return copy;
+}
+
+SharedScaledPictures::Copy acquireWay(const QPixmap &source, const QSize &pixels,
+                                      qreal devicePixelRatio, bool mirrored)
+{
+    const Key key(source.cacheKey(), pixels.width(), pixels.height(), devicePixelRatio, mirrored);
+    if (SharedScaledPictures::Copy copy = held(key))
+        return copy;
+    Key otherWay = key;
+    std::get<4>(otherWay) = !mirrored;
+    if (const SharedScaledPictures::Copy other = held(otherWay)) {
+        const QImage otherPixels = other->toImage();
+        return kept(key, otherPixels.mirrored(true, false), devicePixelRatio);
+    }
+    // The same smooth scaling QLabel applies to scaled contents.
+    QImage image = source.toImage().scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (mirrored)
+        image = image.mirrored(true, false);
+    return kept(key, std::move(image), devicePixelRatio);
+}
+
 } // namespace
 
 SharedScaledPictures::Copy SharedScaledPictures::acquire(const QPixmap &source, const QSize &pixels,
                                                          qreal devicePixelRatio)
 {
-    const Key key(source.cacheKey(), pixels.width(), pixels.height(), devicePixelRatio);
-    Registry &copies = *registry;
-    const auto found = copies.find(key);
-    if (found != copies.end()) {
-        if (Copy copy = found->second.lock())
-            return copy;
-    }
-    // The same smooth scaling QLabel applies to scaled contents. The image is handed over, so
-    // the pixmap keeps its pixels where they are.
-    QImage image = inPagesOfItsOwn(
-        source.toImage().scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-    image.setDevicePixelRatio(devicePixelRatio);
-#ifdef __GLIBC__
-    // The scaler's picture-sized result was freed into the heap's free top, which glibc keeps
-    // up to twice its mmap threshold: after the congratulation picture's 32 MB decode, 64 MB.
-    malloc_trim(0);
-#endif
-    Copy copy(new QPixmap(QPixmap::fromImage(std::move(image))), [key](const QPixmap *last) {
-        delete last;
-        if (registry.isDestroyed())
-            return;
-        const auto entry = registry->find(key);
-        if (entry != registry->end() && entry->second.expired())
-            registry->erase(entry);
-    });
-    copies[key] = copy;
-    return copy;
+    return acquireWay(source, pixels, devicePixelRatio, false);
+}
+
+SharedScaledPictures::Copy SharedScaledPictures::acquireMirrored(const QPixmap &source,
+                                                                 const QSize &pixels,
+                                                                 qreal devicePixelRatio)
+{
+    return acquireWay(source, pixels, devicePixelRatio, true);
 }
 
 int SharedScaledPictures::copiesInUse()

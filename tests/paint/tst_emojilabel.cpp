@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The emoji label must look exactly like a QLabel with scaled contents, whatever picture,
 // size or state it has, also after the picture was swapped back and forth; a large mirror
-// image it was told of is the plain picture's copy reflected.
+// image it was told of is the plain picture's copy mirrored, exactly.
 #include "emojilabel.h"
 #include "sharedscaledpictures.h"
 
@@ -65,7 +65,8 @@ private slots:
     void sharesOneCopyPerPictureAndSize();
     void reflectsTheOtherCopyWhenLarge_data();
     void reflectsTheOtherCopyWhenLarge();
-    void sharesOneCopyBothWaysWhenLarge();
+    void turnsExactlyWhenLarge();
+    void sharesOneCopyPerWayWhenLarge();
 };
 
 void TestEmojiLabel::paintsLikeAScaledQLabel_data()
@@ -221,9 +222,33 @@ void TestEmojiLabel::reflectsTheOtherCopyWhenLarge()
     QVERIFY2(largest <= 4, qPrintable(QString::number(largest)));
 }
 
-// From the limit on, labels of one size hold one copy whichever way they face; below it each
-// way has its own. A mirrored label keeps the plain copy when the last plain label lets go.
-void TestEmojiLabel::sharesOneCopyBothWaysWhenLarge()
+// A large label that turns shows each way exactly: the plain copy as QLabel scales it, the
+// mirrored one as its mirror image, whichever of the two was made from the other. It holds one
+// copy at a time.
+void TestEmojiLabel::turnsExactlyWhenLarge()
+{
+    const QPixmap plain = testPicture();
+    const QPixmap mirrored = mirroredOf(plain);
+    const QSize size(300, 300);
+    QLabel reference;
+    setUp(reference, plain, size);
+    const QImage expectedPlain = render(reference);
+    const QImage expectedMirrored = expectedPlain.mirrored(true, false);
+
+    EmojiLabel label;
+    label.setMirrorPair(plain, mirrored);
+    setUp(label, plain, size);
+    for (int turn = 0; turn < 4; ++turn) {
+        const bool facesMirrored = turn % 2 == 1;
+        label.setPixmap(facesMirrored ? mirrored : plain);
+        QCOMPARE(render(label), facesMirrored ? expectedMirrored : expectedPlain);
+        QCOMPARE(SharedScaledPictures::copiesInUse(), 1);
+    }
+}
+
+// From the limit on, labels of one size hold one copy for each way they face, as below it.
+// A way's copy goes when the last label facing that way turns or is destroyed.
+void TestEmojiLabel::sharesOneCopyPerWayWhenLarge()
 {
     const QPixmap plain = testPicture();
     const QPixmap mirrored = mirroredOf(plain);
@@ -233,32 +258,35 @@ void TestEmojiLabel::sharesOneCopyBothWaysWhenLarge()
     window.resize(900, 600);
     auto *large = new EmojiLabel(&window);
     auto *largeOther = new EmojiLabel(&window);
+    auto *largeThird = new EmojiLabel(&window);
     auto *small = new EmojiLabel(&window);
-    auto *smallOther = new EmojiLabel(&window);
-    for (EmojiLabel *each : {large, largeOther, small, smallOther})
+    for (EmojiLabel *each : {large, largeOther, largeThird, small})
         each->setMirrorPair(plain, mirrored);
     setUp(*large, plain, QSize(300, 300));
     setUp(*largeOther, mirrored, QSize(300, 300));
-    setUp(*small, plain, QSize(120, 120));
-    setUp(*smallOther, mirrored, QSize(120, 120));
+    setUp(*largeThird, mirrored, QSize(300, 300));
+    setUp(*small, mirrored, QSize(120, 120));
     largeOther->move(300, 0);
+    largeThird->move(300, 300);
     small->move(600, 0);
-    smallOther->move(600, 200);
     window.grab();
     QCOMPARE(SharedScaledPictures::copiesInUse(), 3);
 
-    // Both large labels turn; the one copy goes on serving them.
+    // The only plain one turns: its copy goes.
     large->setPixmap(mirrored);
+    window.grab();
+    QCOMPARE(SharedScaledPictures::copiesInUse(), 2);
     largeOther->setPixmap(plain);
     window.grab();
     QCOMPARE(SharedScaledPictures::copiesInUse(), 3);
 
     delete largeOther;
-    delete small;
     window.grab();
     QCOMPARE(SharedScaledPictures::copiesInUse(), 2);
     delete large;
-    delete smallOther;
+    QCOMPARE(SharedScaledPictures::copiesInUse(), 2);
+    delete largeThird;
+    delete small;
     QCOMPARE(SharedScaledPictures::copiesInUse(), 0);
 }
 
