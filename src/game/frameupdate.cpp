@@ -160,8 +160,9 @@ QRegion unitedPairwise(const QVector<QRect> &rects)
 // bands of rectangles that it unites, clips and copies again for every label it repaints:
 // the fewer rectangles, the cheaper the frame. A step is a few pixels, so marking the one
 // rectangle around two places that overlap costs a few corner pixels more and keeps one
-// rectangle per label. When the places together cover more than the window, the whole window
-// is marked, through the sheet so that the moves' own marks then cost nothing either.
+// rectangle per label. When the places together cover more than the window, the window above
+// the toolbar is marked, through the sheet so that the moves' own marks then cost little
+// either; the toolbar repaints only where an emoji reaches into it.
 void MainWindow::markPlacesToRepaint()
 {
     qint64 moved = 0;
@@ -176,7 +177,7 @@ void MainWindow::markPlacesToRepaint()
             around.append(old.united(next));
     }
     if (moved > qint64(width()) * height())
-        repaintSheet->markWholeWindow();
+        repaintSheet->markBeside(*ui->mainToolBar);
     else if (!around.isEmpty())
         update(unitedPairwise(around));
 }

@@ -8,9 +8,9 @@
 // under the pointer. Moving a child marks its old and new place in the window's repaint region
 // one rectangle at a time, and every mark is united into a region that grows with each of them;
 // a mark that lies inside one rectangle of that region costs nothing. Stretching the sheet over
-// the whole window and back makes the region that one whole rectangle, so the many moves of a
-// heavy frame after it add nothing. A plain update() of the window does not: it is kept apart
-// from the moves' marks until the paint.
+// most of the window and back makes the region that one rectangle, so the many moves of a heavy
+// frame after it add little. A plain update() of the window does not: it is kept apart from the
+// moves' marks until the paint.
 class RepaintSheet : public QWidget
 {
     Q_OBJECT
@@ -18,7 +18,9 @@ class RepaintSheet : public QWidget
 public:
     explicit RepaintSheet(QWidget *window);
 
-    void markWholeWindow();
+    // Marks the window less the band that the bar fills along one of its edges: the bar is
+    // repainted only where a moved child reaches into it.
+    void markBeside(const QWidget &bar);
 };
 
 #endif

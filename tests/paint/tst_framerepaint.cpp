@@ -6,6 +6,7 @@
 #include "mainwindow.h"
 #include "mainwindowprobe.h"
 #include "repaintsheet.h"
+#include "ui_mainwindow.h"
 
 #include <QLabel>
 #include <QScreen>
@@ -33,6 +34,21 @@ void frame(MainWindow &w)
     MainWindowProbe::tick(w);
     QCoreApplication::processEvents();
 }
+
+// Counts the paint events a widget gets.
+class PaintCount : public QObject
+{
+public:
+    explicit PaintCount(QWidget &watched) { watched.installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        paints += event->type() == QEvent::Paint;
+        return QObject::eventFilter(watched, event);
+    }
+};
 
 // Shows the window with emojis of one size, the pointer far away and the round at its maximum,
 // so that they turn at the walls without splitting, and plays their first frame. False if the
@@ -64,6 +80,7 @@ private slots:
     void sameAsAWholeRepaint_data();
     void sameAsAWholeRepaint();
     void wholeWindowMarkStaysOutOfTheWay();
+    void heavyFramesLeaveTheToolBarAlone();
 };
 
 void TstFrameRepaint::sameAsAWholeRepaint_data()
@@ -71,14 +88,21 @@ void TstFrameRepaint::sameAsAWholeRepaint_data()
     QTest::addColumn<int>("emojis");
     QTest::addColumn<int>("size");
     QTest::addColumn<bool>("jumps");
+    QTest::addColumn<int>("toolBarArea");
+    const int bottom = Qt::BottomToolBarArea;
 
     // Few small emojis mark a rectangle around each one's old and new place.
-    QTest::newRow("a few emojis, overlapping") << 12 << 100 << false;
+    QTest::newRow("a few emojis, overlapping") << 12 << 100 << false << bottom;
     // Large emojis cover more than the window between them: the whole window is marked.
-    QTest::newRow("emojis covering more than the window") << 12 << 400 << false;
+    QTest::newRow("emojis covering more than the window") << 12 << 400 << false << bottom;
+    // The marked part leaves out the toolbar's band, which the emojis then pass under.
+    QTest::newRow("covering more than the window, toolbar at the top")
+        << 12 << 400 << false << int(Qt::TopToolBarArea);
+    QTest::newRow("covering more than the window, toolbar at the left")
+        << 12 << 400 << false << int(Qt::LeftToolBarArea);
     // Each emoji far from its label, as when a window comes back after frames ran unseen: the
     // two places do not overlap.
-    QTest::newRow("far from their labels") << 12 << 100 << true;
+    QTest::newRow("far from their labels") << 12 << 100 << true << bottom;
 }
 
 void TstFrameRepaint::sameAsAWholeRepaint()
@@ -86,9 +110,11 @@ void TstFrameRepaint::sameAsAWholeRepaint()
     QFETCH(int, emojis);
     QFETCH(int, size);
     QFETCH(bool, jumps);
+    QFETCH(int, toolBarArea);
 
     std::srand(7);
     MainWindow w;
+    w.addToolBar(Qt::ToolBarArea(toolBarArea), w.ui->mainToolBar);
     QVERIFY(showWithEmojis(w, emojis, size));
 
     int moves = 0;
@@ -134,6 +160,27 @@ void TstFrameRepaint::wholeWindowMarkStaysOutOfTheWay()
         }
     }
     QVERIFY(emojisFound > 0);
+}
+
+// A heavy frame marks the window above the toolbar only: the toolbar, which no emoji reaches,
+// is not repainted.
+void TstFrameRepaint::heavyFramesLeaveTheToolBarAlone()
+{
+    std::srand(13);
+    MainWindow w;
+    QVERIFY(showWithEmojis(w, 12, 400));
+    const QWidget &toolBar = *w.ui->mainToolBar;
+    PaintCount toolBarPaints(*w.ui->mainToolBar);
+    int moves = 0;
+    for (int f = 0; f < 20; ++f) {
+        const QPoint before = w.emojis.first().label->pos();
+        frame(w);
+        moves += w.emojis.first().label->pos() != before;
+        for (const EmojiSprite &e : qAsConst(w.emojis))
+            QVERIFY(!e.label->geometry().intersects(toolBar.geometry()));
+    }
+    QVERIFY(moves > 15);
+    QCOMPARE(toolBarPaints.paints, 0);
 }
 
 QTEST_MAIN(TstFrameRepaint)
