@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "mainwindow.h"
 
-#include "backgroundtile.h"
-#include "framesleep.h"
+#include "framepacer.h"
 #include "gamestate.h"
 #include "repaintsheet.h"
 #include "scorestore.h"
@@ -33,7 +32,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWi
     // The form marks the window modal, but a main window has nothing to be modal to: window
     // managers would float it at the form's size and keep the settings dialog behind it.
     setWindowModality(Qt::NonModal);
-    setStyleSheet("#MainWindow { background-image: url(:/Background/praedestinatio.jpg);}");
+    showBackground(QStringLiteral("praedestinatio.jpg"));
     // paintEvent draws the background itself; Qt's fill underneath would only be painted over.
     setAttribute(Qt::WA_OpaquePaintEvent);
     ui->mainToolBar->setWindowFlag(Qt::WindowStaysOnTopHint, true);
@@ -56,7 +55,8 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWi
     connect(frameTimer, SIGNAL(timeout()), this, SLOT(Timerupdate()));
     connect(settingsWindow, SIGNAL(Click_Confirm()), this, SLOT(Update_Settings()));
     frameTimer->start(framePeriod);
-    frameSleep = std::make_unique<FrameSleep>(*this, [this] { followVisibility(); });
+    framePacer = std::make_unique<FramePacer>(*this, *frameTimer);
+    connect(framePacer.get(), &FramePacer::seenAgain, this, &MainWindow::showAgain);
 
     setWindowState(Qt::WindowMaximized);
     prepareSprites();
@@ -113,21 +113,13 @@ void MainWindow::mouseMoveEvent(QMouseEvent *event)
     pointerY = qFloor(position.y() + 0.5);
 }
 
-// The background, painted once: where the style sheet's picture is repeated over the whole
-// window, as the game's are, it is copied straight from the style's picture, one rectangle of
-// the part to repaint at a time: Qt 6 splits a copy under a clip of many rectangles into slices
-// for its thread pool, whose locks and thread switches cost more than the copy, while a
-// rectangular clip is a plain blit under Qt 5 and 6. Anything else is painted as Qt would: the
-// palette colour, then the style's background over it; a picture that is missing or cannot be
-// read leaves the colour.
+// The window's own background sheet is painted as blits of its picture, one rectangle of the
+// dirty region at a time: Qt 6 slices a copy under a clip of many rectangles for its thread
+// pool. Any other sheet is painted as Qt would: the palette colour, then the style's background.
 void MainWindow::paintEvent(QPaintEvent *event)
 {
-    if (backgroundTileSize != size()) {
-        backgroundTile = BackgroundTile::of(this);
-        backgroundTileSize = size();
-    }
     QPainter painter(this);
-    if (backgroundTile.isNull()) {
+    if (!paintsOwnBackground()) {
         painter.fillRect(event->rect(), palette().brush(backgroundRole()));
         QStyleOption option;
         option.initFrom(this);
@@ -141,21 +133,22 @@ void MainWindow::paintEvent(QPaintEvent *event)
     }
 }
 
-// What the style sheet draws depends on the sheet (Skin), the palette and the window's state; a
-// new size is seen in paintEvent.
-void MainWindow::changeEvent(QEvent *event)
+// The sheet the window set itself, naming the window as it is still named.
+bool MainWindow::paintsOwnBackground() const
 {
-    switch (event->type()) {
-    case QEvent::StyleChange:
-    case QEvent::PaletteChange:
-    case QEvent::EnabledChange:
-    case QEvent::ActivationChange:
-        backgroundTileSize = QSize();
-        break;
-    default:
-        break;
-    }
-    QMainWindow::changeEvent(event);
+    return styleSheet() == backgroundSheet && objectName() == QLatin1String("MainWindow") &&
+           backgroundTile.drawsLikeTheStyleOn(this);
+}
+
+// The picture is decoded before the sheet names it, so the sheet's own load finds it in
+// QPixmapCache and both share one copy. A bare name gets the suffix the bundle has.
+void MainWindow::showBackground(const QString &picture)
+{
+    const QString path = QStringLiteral(":/Background/") + picture;
+    backgroundTile = BackgroundTile(QPixmap(path));
+    backgroundSheet =
+        QStringLiteral("#MainWindow { background-image: url(") + path + QStringLiteral(");}");
+    setStyleSheet(backgroundSheet);
 }
 
 // Showing an open dialog changes nothing, and one that went behind the game would stay
@@ -183,7 +176,7 @@ void MainWindow::Update_Settings()
     minSpeed = settingsWindow->minSpeed;
     framePeriod = settingsWindow->framePeriod;
     maxSize = settingsWindow->maxSize;
-    frameTimer->start(framePeriod);
+    framePacer->start(framePeriod);
     currentFrameRate = settingsWindow->frameRate;
 }
 

@@ -16,7 +16,7 @@ class QLabel;
 class QMouseEvent;
 class QPaintEvent;
 class QTimer;
-class FrameSleep;
+class FramePacer;
 class RepaintSheet;
 class ScoreStore;
 class Seting_Windows;
@@ -26,7 +26,8 @@ class MainWindow;
 }
 
 // The one game window. It holds all game state; the slot bodies of the game and the window
-// commands read and write these fields directly.
+// commands read and write these fields directly. They are defined in src/game/frameupdate.cpp
+// (the frame, the round's end, Start, Clear) and src/game/windowcommands.cpp (the look).
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
@@ -56,21 +57,10 @@ public:
     bool roundCredited = false;
     // Tells the player when the love total cannot be kept; made only when needed.
     QLabel *storeNotice = nullptr;
-    // While the round end waits inside a frame, frames must not run nor the frame timer restart.
-    bool playingRoundEnd = false;
-    // How the style draws the background, found again after a change of style sheet or size.
-    BackgroundTile backgroundTile;
-    QSize backgroundTileSize;
-    // Marks the whole window for a frame that repaints it all anyway.
-    RepaintSheet *repaintSheet = nullptr;
-    // Knows whether anybody can see the window; frames run without placing labels if not. The
-    // last member, so it goes first and stops following the window before the window goes.
-    std::unique_ptr<FrameSleep> frameSleep;
 
 protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
-    void changeEvent(QEvent *event) override;
 
 private slots:
     void Timerupdate();
@@ -98,10 +88,19 @@ private:
     void markPlacesToRepaint();
     void placeAuxiliary();
     bool stepFrame();
-    void runSleepingFrames(int frames);
-    void followVisibility();
-    void keepFramePace();
+    void runUnseenFrames(int frames);
+    void showAgain(int unseenFrames);
     bool delayMs(int ms);
+    void showBackground(const QString &picture);
+    bool paintsOwnBackground() const;
+
+    // The background sheet the window set, and its picture.
+    QString backgroundSheet;
+    BackgroundTile backgroundTile;
+    // Marks the whole window dirty for a frame that repaints it all anyway.
+    RepaintSheet *repaintSheet = nullptr;
+    // The last member, so it goes first and stops following the window before the window goes.
+    std::unique_ptr<FramePacer> framePacer;
 };
 
 #endif

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The game loop of the main window: one frame, the round's end, Start and Clear.
 #include "emojilabel.h"
-#include "framesleep.h"
+#include "framepacer.h"
 #include "gamestate.h"
 #include "mainwindow.h"
 #include "repaintsheet.h"
@@ -20,15 +20,14 @@
 
 void MainWindow::Timerupdate()
 {
-    if (frameSleep->asleep()) {
-        runSleepingFrames(frameSleep->takeDue(framePeriod));
-    } else {
+    const int unseenFrames = framePacer->framesDue(framePeriod);
+    if (unseenFrames == FramePacer::seen) {
         placeAuxiliary();
         if (stepFrame())
             placeLabels();
+    } else {
+        runUnseenFrames(unseenFrames);
     }
-    // After the frame: a timer restarted before it would fire inside the round end's waits.
-    keepFramePace();
 }
 
 void MainWindow::placeAuxiliary()
@@ -42,9 +41,9 @@ bool MainWindow::stepFrame()
 {
     if (emojis.isEmpty()) {
         if (maxNum == maximumReached || roundCredited) {
-            playingRoundEnd = true;
+            framePacer->hold();
             playRoundEnd();
-            playingRoundEnd = false;
+            framePacer->release();
         }
         return false;
     }
@@ -73,56 +72,24 @@ bool MainWindow::stepFrame()
 }
 
 // While nobody can see the window the frames due run back to back a few times a second, the
-// model exactly as in visible frames, without placing a label.
-void MainWindow::runSleepingFrames(int frames)
+// model exactly as in visible frames, without placing a label. A round end's waits stand the
+// frames still, so the frames after it fall due from its end.
+void MainWindow::runUnseenFrames(int frames)
 {
-    for (int i = 0; i < frames && frameSleep->asleep(); ++i) {
+    for (int i = 0; i < frames; ++i) {
         const bool roundEnds = emojis.isEmpty() && (maxNum == maximumReached || roundCredited);
         stepFrame();
-        if (roundEnds) {
-            // Visible frames stand still during the round end's waits, so frames fall due
-            // again only from its end.
-            frameSleep->restart();
+        if (roundEnds)
             return;
-        }
     }
 }
 
-// Sleeps when nobody can see the window; on waking, runs the frames due and places the labels
-// once.
-void MainWindow::followVisibility()
+// Seen again: the frames due run, then every label is placed once.
+void MainWindow::showAgain(int unseenFrames)
 {
-    const bool unseen = frameSleep->unseen();
-    if (unseen == frameSleep->asleep())
-        return;
-    if (unseen) {
-        frameSleep->fallAsleep();
-    } else {
-        if (!playingRoundEnd)
-            runSleepingFrames(frameSleep->takeDue(framePeriod));
-        frameSleep->wakeUp();
-        placeAuxiliary();
-        placeLabels();
-    }
-    // Inside the round end's waits the frame timer must not fire, as for a visible window; a
-    // restarted one would. The next frame after the waits sets the pace then.
-    if (!playingRoundEnd)
-        keepFramePace();
-}
-
-// The frame timer wakes a few times a second while the window is not seen, and runs at the
-// frame period again once it is; settings confirmed meanwhile restart it at the frame period.
-// A frame period is never as long as the wake period.
-void MainWindow::keepFramePace()
-{
-    if (!frameTimer->isActive())
-        return;
-    if (frameSleep->asleep()) {
-        if (frameTimer->interval() != FrameSleep::wakePeriodMs)
-            frameTimer->setInterval(FrameSleep::wakePeriodMs);
-    } else if (frameTimer->interval() == FrameSleep::wakePeriodMs) {
-        frameTimer->setInterval(framePeriod);
-    }
+    runUnseenFrames(unseenFrames);
+    placeAuxiliary();
+    placeLabels();
 }
 
 void MainWindow::slowDown(EmojiSprite &emoji)

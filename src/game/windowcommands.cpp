@@ -21,8 +21,7 @@ void MainWindow::on_actionSkin_triggered()
     const char *name = skinNames[skinIndex];
     if (++skinIndex > lastSkin)
         skinIndex = 0;
-    setStyleSheet(QStringLiteral("#MainWindow { background-image: url(:/Background/") +
-                  QLatin1String(name) + QStringLiteral(");}"));
+    showBackground(QLatin1String(name));
 }
 
 void MainWindow::on_actionWindowsSet_triggered()

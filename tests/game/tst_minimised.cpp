@@ -5,7 +5,7 @@
 //
 // The window is never shown and is resized to 1920 x 1080; minimising it only changes its
 // state, which is what the game follows.
-#include "framesleep.h"
+#include "framepacer.h"
 #include "gamestate.h"
 #include "mainwindow.h"
 #include "mainwindowprobe.h"
@@ -131,7 +131,7 @@ Snapshot play(const Script &script, bool minimise)
         if (f == script.startAt)
             MainWindowProbe::start(w);
         if (minimise)
-            MainWindowProbe::sleepingFrames(w, 1);
+            MainWindowProbe::unseenFrames(w, 1);
         else
             MainWindowProbe::tick(w);
     }
@@ -158,6 +158,7 @@ private slots:
     void dueFramesFollowTheClock();
     void roundEndsWhileMinimised();
     void restoredDuringTheRoundEnd();
+    void minimisedDuringTheRoundEnd();
 };
 
 void TestMinimised::modelGoesOnAsVisible_data()
@@ -221,7 +222,7 @@ void TestMinimised::dueFramesFollowTheClock()
     QElapsedTimer inner;
     inner.start();
     const QRect placed = w.emojis.last().label->geometry();
-    QCOMPARE(w.frameTimer->interval(), FrameSleep::wakePeriodMs);
+    QCOMPARE(w.frameTimer->interval(), FramePacer::wakePeriodMs);
     QTRY_VERIFY(w.emojis.last().x > x0);
     QTest::qWait(300);
     QCOMPARE(w.emojis.last().label->geometry(), placed);
@@ -254,7 +255,7 @@ void TestMinimised::roundEndsWhileMinimised()
     MainWindowProbe::start(w);
     const int x0 = w.emojis.last().x;
     QTRY_VERIFY(w.emojis.last().x != x0);
-    QCOMPARE(w.frameTimer->interval(), FrameSleep::wakePeriodMs);
+    QCOMPARE(w.frameTimer->interval(), FramePacer::wakePeriodMs);
 }
 
 // Restored in the middle of a round end that began while minimised, the game stands still
@@ -290,6 +291,52 @@ void TestMinimised::restoredDuringTheRoundEnd()
     QTRY_COMPARE(w.frameTimer->interval(), w.framePeriod);
     const EmojiSprite &e = w.emojis.last();
     QTRY_COMPARE(e.label->geometry(), QRect(e.x, e.y, e.size, e.size));
+}
+
+// Started and minimised during a visible round end, a new emoji stands still for the rest of
+// the wait as in a visible window: the frames after the round end fall due from its end.
+void TestMinimised::minimisedDuringTheRoundEnd()
+{
+    MainWindow w;
+    prepare(w, 144);
+    w.maxNum = MainWindow::maximumReached;
+    QElapsedTimer clock;
+    clock.start();
+    qint64 lastShownMs = -1;
+    qint64 hiddenMs = -1;
+    bool started = false;
+    // The container of a window never shown gets no show event: polled, also inside the waits.
+    QTimer poll;
+    poll.callOnTimeout([&] {
+        if (!w.ui->widget->isHidden()) {
+            lastShownMs = clock.elapsed();
+            if (!started) {
+                started = true;
+                MainWindowProbe::start(w);
+                EmojiSprite &e = w.emojis.last();
+                // At 144 frames per second speed 1 moves one pixel a frame, without jitter.
+                e.moveTo(100, 100);
+                e.setSpeed(1);
+                setState(w, Qt::WindowMinimized);
+            }
+        } else if (started && hiddenMs < 0) {
+            hiddenMs = clock.elapsed();
+        }
+    });
+    poll.start(5);
+    w.frameTimer->start(w.framePeriod);
+    QTRY_VERIFY_WITH_TIMEOUT(hiddenMs >= 0, scaledMs(10000));
+    poll.stop();
+    QTest::qWait(600);
+    setState(w, Qt::WindowNoState);
+    const qint64 restoredMs = clock.elapsed();
+
+    const int frames = w.emojis.last().x - 100;
+    const qint64 longest = (restoredMs - lastShownMs) / w.framePeriod + 1;
+    const qint64 shortest = (restoredMs - hiddenMs) / w.framePeriod - 1;
+    QVERIFY2(frames >= shortest && frames <= longest,
+             qPrintable(
+                 QStringLiteral("%1 frames, %2 to %3 due").arg(frames).arg(shortest).arg(longest)));
 }
 
 QTEST_MAIN(TestMinimised)

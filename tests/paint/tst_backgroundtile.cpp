@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
-// The window's background copied straight from the style's picture: taken only where the style
-// draws one opaque picture repeated over the whole window, and then drawn pixel for pixel as
-// the style draws it.
+// The window's background copied straight from its picture where the window set the sheet
+// itself, pixel for pixel as the style draws that sheet; any other sheet is left to the style.
 #include "backgroundtile.h"
 #include "mainwindow.h"
+#include "mainwindowprobe.h"
 
 #include <QPainter>
 #include <QStyle>
@@ -62,54 +62,59 @@ private slots:
 void TstBackgroundTile::sameAsTheStyle_data()
 {
     QTest::addColumn<QString>("styleSheet");
+    QTest::addColumn<QString>("picture");
     QTest::addColumn<QSize>("size");
-    QTest::addColumn<bool>("tiled");
 
+    // The sheets the window sets itself: the picture names one of the bundle's backgrounds.
     const QSize screen(1920, 1080);
-    QTest::newRow("start-up") << backgroundSheet("praedestinatio.jpg") << screen << true;
+    QTest::newRow("start-up") << QString() << "praedestinatio.jpg" << screen;
     for (const char *name : {"1_aura", "praedestinatio", "denebola", "earth2584-ii", "eclipse",
                              "ordinary-morning", "sojourn"})
-        QTest::newRow(name) << backgroundSheet(name) << screen << true;
-    QTest::newRow("larger than the picture")
-        << backgroundSheet("sojourn") << QSize(2500, 1500) << true;
-    QTest::newRow("tiles from the bottom right")
-        << backgroundSheet("eclipse", " background-position: bottom right;") << QSize(2100, 1300)
-        << true;
-    QTest::newRow("tiles from the centre")
-        << backgroundSheet("eclipse", " background-position: center;") << QSize(700, 500) << true;
+        QTest::newRow(name) << QString() << name << screen;
+    QTest::newRow("larger than the picture") << QString() << "sojourn" << QSize(2500, 1500);
+    QTest::newRow("missing picture") << QString() << "no-such-picture" << screen;
 
-    QTest::newRow("missing picture") << backgroundSheet("no-such-picture") << screen << false;
-    QTest::newRow("no style sheet") << QString() << screen << false;
+    // Sheets of anybody else's, which only the style knows how to draw.
+    QTest::newRow("tiles from the bottom right")
+        << backgroundSheet("eclipse", " background-position: bottom right;") << QString()
+        << QSize(2100, 1300);
+    QTest::newRow("tiles from the centre")
+        << backgroundSheet("eclipse", " background-position: center;") << QString()
+        << QSize(700, 500);
+    QTest::newRow("no style sheet") << QString() << QString() << screen;
     QTest::newRow("not repeated") << backgroundSheet("eclipse", " background-repeat: no-repeat;")
-                                  << QSize(2100, 1300) << false;
+                                  << QString() << QSize(2100, 1300);
     QTest::newRow("with a colour")
-        << backgroundSheet("eclipse", " background-color: red;") << screen << false;
+        << backgroundSheet("eclipse", " background-color: red;") << QString() << screen;
     QTest::newRow("with a border")
-        << backgroundSheet("eclipse", " border: 3px solid red;") << screen << false;
+        << backgroundSheet("eclipse", " border: 3px solid red;") << QString() << screen;
     QTest::newRow("a picture with transparent parts")
-        << "#MainWindow { background-image: url(:/icon/huaji.png);}" << QSize(800, 600) << false;
+        << "#MainWindow { background-image: url(:/icon/huaji.png);}" << QString()
+        << QSize(800, 600);
 }
 
-// Where the tile is taken it draws what the style draws; otherwise the window falls back to
-// the style itself, and does so in the same pixels.
+// The window draws what the style draws for its sheet, through its own picture or the style.
 void TstBackgroundTile::sameAsTheStyle()
 {
     QFETCH(QString, styleSheet);
+    QFETCH(QString, picture);
     QFETCH(QSize, size);
-    QFETCH(bool, tiled);
 
     MainWindow w;
     w.frameTimer->stop();
     w.setWindowState(Qt::WindowNoState);
     w.resize(size);
-    w.setStyleSheet(styleSheet);
+    if (!picture.isEmpty())
+        MainWindowProbe::showBackground(w, picture);
+    else
+        w.setStyleSheet(styleSheet);
     w.ensurePolished();
     const QImage expected = drawnByTheStyle(w);
 
-    const BackgroundTile tile = BackgroundTile::of(&w);
-    QCOMPARE(!tile.isNull(), tiled);
-    if (tiled)
-        QCOMPARE(drawnByTheTile(tile, size), expected);
+    // The picture the window keeps, drawn alone in uneven pieces, is the style's background.
+    const QPixmap kept(":/Background/" + picture);
+    if (!picture.isEmpty() && !kept.isNull())
+        QCOMPARE(drawnByTheTile(BackgroundTile(kept), size), expected);
 
     // The window itself, over a target it has to cover: above the toolbar only the background
     // shows.

@@ -148,7 +148,7 @@ void TstFrameRepaint::wholeWindowMarkStaysOutOfTheWay()
 
     const RepaintSheet *sheet = w.findChild<RepaintSheet *>();
     QVERIFY(sheet);
-    QCOMPARE(sheet, w.repaintSheet);
+    QCOMPARE(sheet, MainWindowProbe::repaintSheet(w));
     QVERIFY(sheet->isVisible());
     QVERIFY(sheet->geometry().isEmpty());
     int emojisFound = 0;

@@ -3,9 +3,10 @@
 #define PELLMOOR_MAINWINDOWPROBE_H
 
 #include "mainwindow.h"
+#include "repaintsheet.h"
 
-// Test access to the main window's private slots and its waiting routine, so a test can drive
-// frames and commands directly instead of through timers and toolbar clicks.
+// Test access to the main window's private slots, its waiting routine and its painting parts, so a
+// test can drive frames and commands directly instead of through timers and toolbar clicks.
 class MainWindowProbe
 {
 public:
@@ -19,7 +20,9 @@ public:
     static void newAchieve(MainWindow &w) { w.on_actionNew_Achieve_triggered(); }
     static void skin(MainWindow &w) { w.on_actionSkin_triggered(); }
     static void delayMs(MainWindow &w, int ms) { w.delayMs(ms); }
-    static void sleepingFrames(MainWindow &w, int frames) { w.runSleepingFrames(frames); }
+    static void unseenFrames(MainWindow &w, int frames) { w.runUnseenFrames(frames); }
+    static void showBackground(MainWindow &w, const QString &picture) { w.showBackground(picture); }
+    static const RepaintSheet *repaintSheet(const MainWindow &w) { return w.repaintSheet; }
 };
 
 #endif
