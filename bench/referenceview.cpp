@@ -17,6 +17,12 @@ ReferenceView::ReferenceView(Background mode)
     }
 }
 
+void ReferenceView::setBackground(const QPixmap &picture)
+{
+    background = picture;
+    update();
+}
+
 void ReferenceView::setSprite(const QImage &picture, int size)
 {
     sprite = QPixmap::fromImage(

@@ -22,6 +22,8 @@ public:
 
     explicit ReferenceView(Background background);
 
+    // Tiles another picture from the next paint on, as a background decoded ahead would.
+    void setBackground(const QPixmap &picture);
     // Pre-scales the picture to the sprite size once; painting then only copies pixels.
     void setSprite(const QImage &picture, int size);
     // Places a sprite with its velocity in pixels per frame.

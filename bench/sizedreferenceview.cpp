@@ -4,8 +4,9 @@
 #include <QPaintEvent>
 #include <QPainter>
 
-SizedReferenceView::SizedReferenceView(const QImage &picture)
-    : picture(picture), background(QStringLiteral(":/Background/praedestinatio.jpg"))
+SizedReferenceView::SizedReferenceView(const QImage &picture, Sprites sprites)
+    : picture(picture), background(QStringLiteral(":/Background/praedestinatio.jpg")),
+      turns(sprites == Sprites::Turn)
 {
 }
 
@@ -14,6 +15,9 @@ void SizedReferenceView::addSprite(QPoint topLeft, int size, QPoint velocity)
     if (!scaled.contains(size))
         scaled.insert(size, QPixmap::fromImage(picture.scaled(size, size, Qt::IgnoreAspectRatio,
                                                               Qt::SmoothTransformation)));
+    if (turns && !mirrored.contains(size))
+        mirrored.insert(size,
+                        QPixmap::fromImage(scaled.value(size).toImage().mirrored(true, false)));
     sprites.add(QRect(topLeft, QSize(size, size)), velocity);
 }
 
@@ -29,7 +33,9 @@ void SizedReferenceView::paintEvent(QPaintEvent *event)
     const QPoint offset(dirty.x() % background.width(), dirty.y() % background.height());
     painter.drawTiledPixmap(dirty, background, offset);
     for (const BouncingSprites::Sprite &s : sprites.all()) {
-        if (dirty.intersects(s.place))
-            painter.drawPixmap(s.place.topLeft(), scaled.value(s.place.width()));
+        if (!dirty.intersects(s.place))
+            continue;
+        const bool right = turns && s.velocity.x() > 0;
+        painter.drawPixmap(s.place.topLeft(), (right ? mirrored : scaled).value(s.place.width()));
     }
 }

@@ -11,10 +11,14 @@
 
 // The memory reference for emojis of many sizes: one widget that paints sprites of any size
 // over the tiled background, keeping one smooth-scaled copy of the picture per size in use.
+// Told to turn, it shows the copy's mirror image for sprites moving right, as the game shows
+// its emojis, from a second copy per size made up front.
 class SizedReferenceView : public QWidget
 {
 public:
-    explicit SizedReferenceView(const QImage &picture);
+    enum class Sprites { FaceOneWay, Turn };
+
+    explicit SizedReferenceView(const QImage &picture, Sprites sprites = Sprites::FaceOneWay);
 
     // Places a sprite of the given edge length with its velocity in pixels per frame.
     void addSprite(QPoint topLeft, int size, QPoint velocity);
@@ -30,6 +34,8 @@ private:
     QImage picture;
     QPixmap background;
     QHash<int, QPixmap> scaled;
+    QHash<int, QPixmap> mirrored;
+    bool turns = false;
     BouncingSprites sprites;
 };
 

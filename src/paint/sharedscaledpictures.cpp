@@ -5,6 +5,7 @@
 #include <QPixmap>
 #include <QSize>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <tuple>
@@ -27,26 +28,61 @@ Q_GLOBAL_STATIC(Registry, registry)
 
 // A dropped copy goes back to the system at once when its pixels have pages of their own. In
 // the heap, copies of a few megabytes each, made and dropped in any order as emojis turn, leave
-// holes that stay resident.
-QImage inPagesOfItsOwn(QImage image)
+// holes that stay resident. Null where no pages could be had.
+QImage inPagesOfItsOwn(const QSize &size, int bytesPerLine, QImage::Format format)
 {
 #ifdef Q_OS_UNIX
     // The mapping's length sits in front of the pixels, where the cleanup finds it.
     constexpr size_t header = 64;
-    const size_t bytes = size_t(image.sizeInBytes());
-    void *mapping =
-        mmap(nullptr, header + bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    const size_t bytes = size_t(bytesPerLine) * size_t(size.height());
+    int flags = MAP_PRIVATE | MAP_ANONYMOUS;
+#ifdef MAP_POPULATE
+    // Every page is written at once anyway: one call instead of a fault per page.
+    flags |= MAP_POPULATE;
+#endif
+    void *mapping = mmap(nullptr, header + bytes, PROT_READ | PROT_WRITE, flags, -1, 0);
     if (mapping == MAP_FAILED)
-        return image;
+        return QImage();
     *static_cast<size_t *>(mapping) = header + bytes;
-    uchar *pixels = static_cast<uchar *>(mapping) + header;
-    std::memcpy(pixels, image.constBits(), bytes);
     return QImage(
-        pixels, image.width(), image.height(), image.bytesPerLine(), image.format(),
+        static_cast<uchar *>(mapping) + header, size.width(), size.height(), bytesPerLine, format,
         [](void *pages) { munmap(pages, *static_cast<size_t *>(pages)); }, mapping);
 #else
-    return image;
+    Q_UNUSED(size)
+    Q_UNUSED(bytesPerLine)
+    Q_UNUSED(format)
+    return QImage();
 #endif
+}
+
+QImage copiedToPagesOfItsOwn(const QImage &image)
+{
+    QImage own = inPagesOfItsOwn(image.size(), image.bytesPerLine(), image.format());
+    if (own.isNull())
+        return image;
+    std::memcpy(own.bits(), image.constBits(), size_t(image.sizeInBytes()));
+    return own;
+}
+
+template <typename Pixel> void mirrorRows(const QImage &from, QImage &to)
+{
+    for (int y = 0; y < from.height(); ++y) {
+        const auto *row = reinterpret_cast<const Pixel *>(from.constScanLine(y));
+        std::reverse_copy(row, row + from.width(), reinterpret_cast<Pixel *>(to.scanLine(y)));
+    }
+}
+
+// Left to right, straight into pages of its own.
+QImage mirroredToPagesOfItsOwn(const QImage &image)
+{
+    QImage own = inPagesOfItsOwn(image.size(), image.bytesPerLine(), image.format());
+    if (own.isNull() || (image.depth() != 32 && image.depth() != 64))
+        return copiedToPagesOfItsOwn(image.mirrored(true, false));
+    if (image.depth() == 32)
+        mirrorRows<quint32>(image, own);
+    else
+        mirrorRows<quint64>(image, own);
+    return own;
 }
 
 SharedScaledPictures::Copy held(const Key &key)
@@ -55,17 +91,10 @@ SharedScaledPictures::Copy held(const Key &key)
     return found == registry->end() ? SharedScaledPictures::Copy() : found->second.lock();
 }
 
-SharedScaledPictures::Copy kept(const Key &key, QImage image, qreal devicePixelRatio)
+SharedScaledPictures::Copy kept(const Key &key, QImage pixels, qreal devicePixelRatio)
 {
-    // Handed over, so the pixmap keeps the pixels where they are.
-    QImage pixels = inPagesOfItsOwn(std::move(image));
     pixels.setDevicePixelRatio(devicePixelRatio);
-#ifdef __GLIBC__
-    // The picture-sized result of the scaler or the mirror was freed into the heap's free top,
-    // which glibc keeps up to twice its mmap threshold: after the congratulation picture's
-    // 32 MB decode, 64 MB.
-    malloc_trim(0);
-#endif
+    // Handed over, so the pixmap keeps the pixels where they are.
     SharedScaledPictures::Copy copy(new QPixmap(QPixmap::fromImage(std::move(pixels))),
                                     [key](const QPixmap *last) {
                                         delete last;
@@ -87,15 +116,21 @@ SharedScaledPictures::Copy acquireWay(const QPixmap &source, const QSize &pixels
         return copy;
     Key otherWay = key;
     std::get<4>(otherWay) = !mirrored;
-    if (const SharedScaledPictures::Copy other = held(otherWay)) {
-        const QImage otherPixels = other->toImage();
-        return kept(key, otherPixels.mirrored(true, false), devicePixelRatio);
+    if (const SharedScaledPictures::Copy other = held(otherWay))
+        return kept(key, mirroredToPagesOfItsOwn(other->toImage()), devicePixelRatio);
+    QImage own;
+    {
+        // The same smooth scaling QLabel applies to scaled contents.
+        const QImage scaled =
+            source.toImage().scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        own = mirrored ? mirroredToPagesOfItsOwn(scaled) : copiedToPagesOfItsOwn(scaled);
     }
-    // The same smooth scaling QLabel applies to scaled contents.
-    QImage image = source.toImage().scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    if (mirrored)
-        image = image.mirrored(true, false);
-    return kept(key, std::move(image), devicePixelRatio);
+#ifdef __GLIBC__
+    // The scaler's picture-sized result was freed into the heap's free top, which glibc keeps
+    // up to twice its mmap threshold: after the congratulation picture's 32 MB decode, 64 MB.
+    malloc_trim(0);
+#endif
+    return kept(key, std::move(own), devicePixelRatio);
 }
 
 } // namespace
