@@ -105,9 +105,9 @@ template <typename Frame> FrameFigure measureFrames(QWidget &window, int frames,
     return {cpu * 1000 / frames, double(paints.count) / frames};
 }
 
-FrameFigure gameFrame(int count, int frames)
+// The window on screen with its frame timer stopped, for frames driven one by one.
+void showForFrames(MainWindow &window)
 {
-    MainWindow window;
     bench::coverScreen(window);
     window.frameTimer->stop();
     window.show();
@@ -116,22 +116,55 @@ FrameFigure gameFrame(int count, int frames)
     pointerX = -100000;
     pointerY = -100000;
     // The maximum is reached: side bounces slow down instead of splitting.
-    window.maxNum = -1;
-    for (const Placement &p : spread(count, window.size(), 100)) {
-        MainWindowProbe::start(window);
-        EmojiSprite &e = window.emojis.last();
-        e.moveTo(p.x, p.y);
-        e.dirX = p.dirX;
-        e.dirY = p.dirY;
-        e.setSpeed(p.speed);
-    }
-    const FrameFigure figure = measureFrames(window, frames, [&] {
+    window.maxNum = MainWindow::maximumReached;
+}
+
+EmojiSprite &startAt(MainWindow &window, const Placement &p)
+{
+    MainWindowProbe::start(window);
+    EmojiSprite &e = window.emojis.last();
+    e.moveTo(p.x, p.y);
+    e.dirX = p.dirX;
+    e.dirY = p.dirY;
+    e.setSpeed(p.speed);
+    return e;
+}
+
+FrameFigure gameFrames(MainWindow &window, int frames)
+{
+    return measureFrames(window, frames, [&] {
         MainWindowProbe::tick(window);
         QCoreApplication::processEvents();
     });
+}
+
+FrameFigure gameFrame(int count, int frames)
+{
+    MainWindow window;
+    showForFrames(window);
+    for (const Placement &p : spread(count, window.size(), 100))
+        startAt(window, p);
+    const FrameFigure figure = gameFrames(window, frames);
     if (window.emojis.size() != count)
         std::fprintf(stderr, "warning: game frame bench lost emojis\n");
     return figure;
+}
+
+// The game's step length at 60 frames per second, truncated, as a painter's velocity.
+QPoint velocityOf(const Placement &p)
+{
+    const int length = p.speed * 144 / 60;
+    return {p.dirX * length, p.dirY * length};
+}
+
+template <typename Painter> FrameFigure painterFrames(Painter &view, int frames)
+{
+    view.show();
+    bench::waitExposed(view);
+    return measureFrames(view, frames, [&] {
+        view.advance();
+        QCoreApplication::processEvents();
+    });
 }
 
 FrameFigure referenceFrame(int count, int frames)
@@ -140,17 +173,9 @@ FrameFigure referenceFrame(int count, int frames)
     view.setWindowFlags(Qt::FramelessWindowHint);
     bench::coverScreen(view);
     view.setSprite(QImage(QStringLiteral(":/icon/huaji.png")), 100);
-    for (const Placement &p : spread(count, view.size(), 100)) {
-        // The game's step length at 60 frames per second, truncated.
-        const int length = p.speed * 144 / 60;
-        view.addSprite(QPoint(p.x, p.y), QPoint(p.dirX * length, p.dirY * length));
-    }
-    view.show();
-    bench::waitExposed(view);
-    return measureFrames(view, frames, [&] {
-        view.advance();
-        QCoreApplication::processEvents();
-    });
+    for (const Placement &p : spread(count, view.size(), 100))
+        view.addSprite(QPoint(p.x, p.y), velocityOf(p));
+    return painterFrames(view, frames);
 }
 
 struct FrameComparison
@@ -211,21 +236,10 @@ std::vector<LargePlacement> largeSpread()
 FrameFigure largeGameFrame(bool plainLabels, int frames)
 {
     MainWindow window;
-    bench::coverScreen(window);
-    window.frameTimer->stop();
-    window.show();
-    bench::waitExposed(window);
-    pointerX = -100000;
-    pointerY = -100000;
-    window.maxNum = MainWindow::maximumReached;
+    showForFrames(window);
     for (const LargePlacement &p : largeSpread()) {
-        MainWindowProbe::start(window);
-        EmojiSprite &e = window.emojis.last();
+        EmojiSprite &e = startAt(window, p.place);
         e.size = p.size;
-        e.moveTo(p.place.x, p.place.y);
-        e.dirX = p.place.dirX;
-        e.dirY = p.place.dirY;
-        e.setSpeed(p.place.speed);
         if (plainLabels) {
             auto *label = new QLabel(&window);
             label->setAttribute(Qt::WA_MouseTracking);
@@ -236,10 +250,7 @@ FrameFigure largeGameFrame(bool plainLabels, int frames)
         }
         e.label->setPixmap(e.dirX == 1 ? window.spriteMirrored : window.spritePlain);
     }
-    return measureFrames(window, frames, [&] {
-        MainWindowProbe::tick(window);
-        QCoreApplication::processEvents();
-    });
+    return gameFrames(window, frames);
 }
 
 FrameFigure largeReferenceFrame(int frames)
@@ -248,17 +259,9 @@ FrameFigure largeReferenceFrame(int frames)
                             SizedReferenceView::Sprites::Turn);
     view.setWindowFlags(Qt::FramelessWindowHint);
     bench::coverScreen(view);
-    for (const LargePlacement &p : largeSpread()) {
-        const int length = p.place.speed * 144 / 60;
-        view.addSprite(QPoint(p.place.x, p.place.y), p.size,
-                       QPoint(p.place.dirX * length, p.place.dirY * length));
-    }
-    view.show();
-    bench::waitExposed(view);
-    return measureFrames(view, frames, [&] {
-        view.advance();
-        QCoreApplication::processEvents();
-    });
+    for (const LargePlacement &p : largeSpread())
+        view.addSprite(QPoint(p.place.x, p.place.y), p.size, velocityOf(p.place));
+    return painterFrames(view, frames);
 }
 
 struct LargeComparison
