@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "mainwindow.h"
 
+#include "backgrounddecoder.h"
 #include "framepacer.h"
 #include "gamestate.h"
 #include "repaintsheet.h"
@@ -32,7 +33,9 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWi
     // The form marks the window modal, but a main window has nothing to be modal to: window
     // managers would float it at the form's size and keep the settings dialog behind it.
     setWindowModality(Qt::NonModal);
+    backgroundDecoder = new BackgroundDecoder(this);
     showBackground(QStringLiteral("praedestinatio.jpg"));
+    prepareNextSkin();
     // paintEvent draws the background itself; Qt's fill underneath would only be painted over.
     setAttribute(Qt::WA_OpaquePaintEvent);
     ui->mainToolBar->setWindowFlag(Qt::WindowStaysOnTopHint, true);

@@ -16,6 +16,7 @@ class QLabel;
 class QMouseEvent;
 class QPaintEvent;
 class QTimer;
+class BackgroundDecoder;
 class FramePacer;
 class RepaintSheet;
 class ScoreStore;
@@ -93,10 +94,12 @@ private:
     bool delayMs(int ms);
     void showBackground(const QString &picture);
     bool paintsOwnBackground() const;
+    void prepareNextSkin();
 
-    // The background sheet the window set, and its picture.
+    // The background sheet the window set, its picture, and the decoder of the next one.
     QString backgroundSheet;
     BackgroundTile backgroundTile;
+    BackgroundDecoder *backgroundDecoder = nullptr;
     // Marks the whole window dirty for a frame that repaints it all anyway.
     RepaintSheet *repaintSheet = nullptr;
     // The last member, so it goes first and stops following the window before the window goes.

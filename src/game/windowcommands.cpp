@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Toolbar commands that change the window's look rather than the emojis.
+#include "backgrounddecoder.h"
 #include "gamestate.h"
 #include "mainwindow.h"
 #include "ui_mainwindow.h"
@@ -22,6 +23,14 @@ void MainWindow::on_actionSkin_triggered()
     if (++skinIndex > lastSkin)
         skinIndex = 0;
     showBackground(QLatin1String(name));
+    prepareNextSkin();
+}
+
+// Decoded ahead, so that the next Skin press costs no frame.
+void MainWindow::prepareNextSkin()
+{
+    backgroundDecoder->prepare(QStringLiteral(":/Background/") +
+                               QLatin1String(skinNames[skinIndex]));
 }
 
 void MainWindow::on_actionWindowsSet_triggered()

@@ -1,0 +1,65 @@
+// SPDX-License-Identifier: MIT
+#include "backgrounddecoder.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
+#include <QPixmap>
+#include <QPixmapCache>
+
+namespace {
+
+// Each byte of the value in memory order, low half first, as QPixmap writes its key.
+template <typename T> QString hexBytes(T value)
+{
+    static const char digits[] = "0123456789abcdef";
+    const auto *bytes = reinterpret_cast<const unsigned char *>(&value);
+    QString hex;
+    for (size_t i = 0; i < sizeof(T); ++i) {
+        hex += QLatin1Char(digits[bytes[i] & 0xf]);
+        hex += QLatin1Char(digits[bytes[i] >> 4]);
+    }
+    return hex;
+}
+
+} // namespace
+
+BackgroundDecoder::BackgroundDecoder(QObject *parent) : QObject(parent)
+{
+    pool.setMaxThreadCount(1);
+}
+
+BackgroundDecoder::~BackgroundDecoder()
+{
+    pool.waitForDone();
+}
+
+// The pixel type of a plain pixmap comes last; a bitmap's would differ.
+QString BackgroundDecoder::cacheKey(const QString &path)
+{
+    const QFileInfo info(path);
+    return QLatin1String("qt_pixmap") + info.absoluteFilePath() +
+           hexBytes(uint(info.lastModified().toSecsSinceEpoch())) + hexBytes(quint64(info.size())) +
+           hexBytes(uint(0));
+}
+
+void BackgroundDecoder::prepare(const QString &path)
+{
+    QPixmap cached;
+    if (QPixmapCache::find(cacheKey(path), &cached))
+        return;
+    pool.start([this, path] {
+        const QImage image = QImageReader(path).read();
+        QMetaObject::invokeMethod(
+            this, [this, path, image] { file(path, image); }, Qt::QueuedConnection);
+    });
+}
+
+// Pixmaps belong to the GUI thread, so the decoded image becomes one here.
+void BackgroundDecoder::file(const QString &path, const QImage &image)
+{
+    if (!image.isNull())
+        QPixmapCache::insert(cacheKey(path), QPixmap::fromImage(image));
+    emit prepared(path);
+}

@@ -1,0 +1,36 @@
+// SPDX-License-Identifier: MIT
+#ifndef PELLMOOR_BACKGROUNDDECODER_H
+#define PELLMOOR_BACKGROUNDDECODER_H
+
+#include <QObject>
+#include <QThreadPool>
+
+class QImage;
+
+// Decodes a picture off the GUI thread ahead of its use and files it in QPixmapCache where
+// QPixmap's own loading looks for it, so that a style sheet naming it later costs no decode.
+class BackgroundDecoder : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit BackgroundDecoder(QObject *parent = nullptr);
+    // Waits for a decode still running.
+    ~BackgroundDecoder() override;
+
+    // Starts decoding the picture at `path` unless QPixmapCache has it already.
+    void prepare(const QString &path);
+    // The key QPixmap(path) looks for in QPixmapCache.
+    static QString cacheKey(const QString &path);
+
+signals:
+    // The picture is in QPixmapCache, or could not be read.
+    void prepared(const QString &path);
+
+private:
+    void file(const QString &path, const QImage &image);
+
+    QThreadPool pool;
+};
+
+#endif
