@@ -75,8 +75,10 @@ template <typename Pixel> void mirrorRows(const QImage &from, QImage &to)
 // Left to right, straight into pages of its own.
 QImage mirroredToPagesOfItsOwn(const QImage &image)
 {
-    QImage own = inPagesOfItsOwn(image.size(), image.bytesPerLine(), image.format());
-    if (own.isNull() || (image.depth() != 32 && image.depth() != 64))
+    const bool wholeWords = image.depth() == 32 || image.depth() == 64;
+    QImage own =
+        wholeWords ? inPagesOfItsOwn(image.size(), image.bytesPerLine(), image.format()) : QImage();
+    if (own.isNull())
         return copiedToPagesOfItsOwn(image.mirrored(true, false));
     if (image.depth() == 32)
         mirrorRows<quint32>(image, own);
