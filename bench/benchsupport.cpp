@@ -29,6 +29,13 @@ double processCpuSeconds()
     return seconds(CLOCK_PROCESS_CPUTIME_ID);
 }
 
+qint64 threadCpuNs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
 qint64 monotonicNs()
 {
     timespec ts{};

@@ -11,6 +11,8 @@ namespace bench {
 
 // CPU time of the whole process (all threads), in seconds.
 double processCpuSeconds();
+// CPU time of the calling thread, in ns.
+qint64 threadCpuNs();
 // A clock that only moves forward and is the same for every process on the machine, in ns.
 qint64 monotonicNs();
 // Peak resident set size of this process so far, in KiB (VmHWM).

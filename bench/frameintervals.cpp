@@ -38,7 +38,7 @@ constexpr int largeSpeed = 3;
 IntervalSide sideOf(const FrameLog &log)
 {
     return {Distribution::of(log.intervalsMs()), Distribution::of(log.costsMs()),
-            log.missedFrames(periodMs)};
+            Distribution::of(log.cpuCostsMs()), log.missedFrames(periodMs)};
 }
 
 void append(FrameLog &into, const FrameLog &more)

@@ -12,6 +12,7 @@ struct IntervalSide
 {
     Distribution interval;
     Distribution cost;
+    Distribution cpu;
     int missed = 0;
 };
 

@@ -50,6 +50,14 @@ std::vector<double> FrameLog::costsMs(bool markedOnly) const
     return ms;
 }
 
+std::vector<double> FrameLog::cpuCostsMs() const
+{
+    std::vector<double> ms;
+    for (const Frame &f : frames)
+        ms.push_back(f.cpuNs / 1e6);
+    return ms;
+}
+
 int FrameLog::missedFrames(int periodMs) const
 {
     const std::vector<double> ms = intervalsMs();
@@ -102,6 +110,7 @@ bool FrameRecorder::eventFilter(QObject *watched, QEvent *event)
         f.startNs = start;
         f.afterPause = pausedSince;
         log.frames.push_back(f);
+        frameCpuStart = threadCpuNs();
         inFrame = true;
         pausedSince = false;
     }
@@ -109,8 +118,10 @@ bool FrameRecorder::eventFilter(QObject *watched, QEvent *event)
     QCoreApplication::sendEvent(watched, event);
     delivering.pop_back();
     const qint64 end = monotonicNs();
-    if (inFrame)
+    if (inFrame) {
         log.frames.back().endNs = end;
+        log.frames.back().cpuNs = threadCpuNs() - frameCpuStart;
+    }
     if (frame && afterFrame)
         afterFrame(start);
     if (paint && afterPaint)

@@ -33,6 +33,9 @@ struct FrameLog
         // The end of the frame's timer event or of the last paint of the window after it,
         // before the next frame.
         qint64 endNs = 0;
+        // CPU time of the GUI thread over the same span: what the frame itself cost, without
+        // the waits for the processor on a busy machine.
+        qint64 cpuNs = 0;
         // The first frame after a pause has no interval before it.
         bool afterPause = false;
         bool marked = false;
@@ -43,6 +46,7 @@ struct FrameLog
     std::vector<double> intervalsMs(bool afterMarkedOnly = false) const;
     // Wall time from a frame's start to its end; only marked frames if asked.
     std::vector<double> costsMs(bool markedOnly = false) const;
+    std::vector<double> cpuCostsMs() const;
     // Intervals longer than one and a half frame periods: frames a player misses.
     int missedFrames(int periodMs) const;
 };
@@ -75,6 +79,7 @@ private:
     bool inFrame = false;
     bool pausedSince = true;
     std::vector<QEvent *> delivering;
+    qint64 frameCpuStart = 0;
 };
 
 } // namespace bench

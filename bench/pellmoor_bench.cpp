@@ -298,14 +298,17 @@ LargeComparison compareLargeFrames(int frames, int repetitions)
 
 void printIntervals(const bench::IntervalReport &report)
 {
-    std::printf("\nframe intervals and frame cost (wall), ms: p50 / p99 / max, missed = intervals "
-                "over 1.5 frame periods\n");
-    std::printf("%-26s %-5s %22s %8s %22s\n", "case", "side", "interval", "missed", "cost");
+    std::printf(
+        "\nframe intervals and frame cost (wall, and the GUI thread's CPU), ms: p50 / p99 / "
+        "max, missed = intervals over 1.5 frame periods\n");
+    std::printf("%-26s %-5s %22s %8s %22s %14s\n", "case", "side", "interval", "missed", "cost",
+                "cpu p99 / max");
     for (const bench::IntervalCase &c : report.cases) {
         const auto line = [&](const char *side, const bench::IntervalSide &s) {
-            std::printf("%-26s %-5s %6.1f /%6.1f /%7.1f %8d %6.2f /%6.2f /%7.2f\n",
+            std::printf("%-26s %-5s %6.1f /%6.1f /%7.1f %8d %6.2f /%6.2f /%7.2f %6.2f /%6.2f\n",
                         side[0] == 'g' ? c.name : "", side, s.interval.p50, s.interval.p99,
-                        s.interval.max, s.missed, s.cost.p50, s.cost.p99, s.cost.max);
+                        s.interval.max, s.missed, s.cost.p50, s.cost.p99, s.cost.max, s.cpu.p99,
+                        s.cpu.max);
         };
         line("game", c.game);
         line("ref", c.reference);
