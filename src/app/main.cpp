@@ -6,6 +6,10 @@
 #include <QAction>
 #include <QApplication>
 
+#ifdef Q_OS_WASM
+#include "browserfonts.h"
+#endif
+
 #ifdef Q_OS_UNIX
 #include <QSocketNotifier>
 
@@ -55,6 +59,9 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     keepX11OpenGlSwitchForX11Only(openGlSwitchedOff, QGuiApplication::platformName());
     QGuiApplication::setDesktopFileName("org.pellmoor.Pellmoor");
+#ifdef Q_OS_WASM
+    addBrowserFonts();
+#endif
     // The extra plug-in directory the build names, if it is one that is safe to search.
     const QString pluginDir = pluginDirectory(QString::fromUtf8(PELLMOOR_PLUGIN_DIR));
     if (!pluginDir.isEmpty())
