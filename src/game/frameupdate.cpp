@@ -247,9 +247,10 @@ void MainWindow::playRoundEnd()
         ui->Congratulation->setPixmap(QPixmap(":/icon/Love.png"));
     }
 #ifdef Q_OS_WASM
-    // A nested event loop inside a frame would suspend the page's whole stack, which the
-    // browser cannot resume from its timer callback: the page's waits are timers, and frames go
-    // on meanwhile. Only the latest round end hides the congratulation.
+    // A nested event loop inside a frame freezes a page: the frame's timer callback enters wasm
+    // through its function table, where Asyncify cannot suspend, and the loop spins on the
+    // page's one thread. The waits are timers here, frames go on meanwhile, and only the
+    // latest round end hides the congratulation.
     static int latestRoundEnd = 0;
     const int roundEnd = ++latestRoundEnd;
     QTimer::singleShot(love ? 4000 : 0, this, [this, saving, roundEnd] {
