@@ -7,6 +7,10 @@
 #include <QAction>
 #include <QApplication>
 
+#ifdef Q_OS_WASM
+#include "browserfonts.h"
+#endif
+
 int main(int argc, char *argv[])
 {
     // Read by the X11 platform as it starts, so it is set before the application object.
@@ -14,6 +18,9 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     keepX11OpenGlSwitchForX11Only(openGlSwitchedOff, QGuiApplication::platformName());
     QGuiApplication::setDesktopFileName("org.pellmoor.Pellmoor");
+#ifdef Q_OS_WASM
+    addBrowserFonts();
+#endif
     // The extra plug-in directory the build names, if it is one that is safe to search.
     const QString pluginDir = pluginDirectory(QString::fromUtf8(PELLMOOR_PLUGIN_DIR));
     if (!pluginDir.isEmpty())

@@ -26,6 +26,10 @@
 
 #include <cstdio>
 
+#ifdef Q_OS_WASM
+#include "browserstorage.h"
+#endif
+
 MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWindow)
 {
     setWindowFlags(Qt::FramelessWindowHint);
@@ -51,6 +55,11 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWi
 
     scoreStore = std::make_unique<ScoreStore>("MyScore");
     loveTotal = scoreStore->readTotal();
+#ifdef Q_OS_WASM
+    // The browser may refuse its storage at any write; the notice says so when it does.
+    connect(&BrowserStorage::instance(), &BrowserStorage::problemChanged, this,
+            &MainWindow::showStoreNotice);
+#endif
     showStoreNotice();
     settingsWindow->setLoveValue(loveTotal);
 
@@ -71,6 +80,9 @@ MainWindow::~MainWindow()
 {
     // Rounds counted only in memory get a last chance; what is lost even so is said.
     const QString lost = scoreStore->saveBeforeClosing();
+#ifdef Q_OS_WASM
+    BrowserStorage::instance().keepSaved();
+#endif
     if (!lost.isEmpty()) {
         std::fprintf(stderr, "Pellmoor: %s\n", lost.toLocal8Bit().constData());
         std::fflush(stderr);
@@ -248,7 +260,11 @@ void fitNotice(QLabel *notice, const QString &text)
 // and written once to standard error for a player who started the game from a terminal.
 void MainWindow::showStoreNotice()
 {
+#ifdef Q_OS_WASM
+    const QString text = BrowserStorage::withProblem(scoreStore->notice());
+#else
     const QString text = scoreStore->notice();
+#endif
     if (!storeNotice && text.isEmpty())
         return;
     if (!storeNotice) {

@@ -84,6 +84,7 @@ private:
     void splitEmoji(int index);
     void slowDown(EmojiSprite &emoji);
     void playRoundEnd();
+    void finishRoundEnd();
     void showStoreNotice();
     void placeLabels();
     void markPlacesToRepaint();

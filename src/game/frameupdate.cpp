@@ -18,6 +18,10 @@
 
 #include <cstdlib>
 
+#ifdef Q_OS_WASM
+#include "browserstorage.h"
+#endif
+
 void MainWindow::Timerupdate()
 {
     const int unseenFrames = framePacer->framesDue(framePeriod);
@@ -196,20 +200,50 @@ void MainWindow::playRoundEnd()
     // waits, within the time the congratulation shows anyway.
     QElapsedTimer shown;
     shown.start();
+#ifdef Q_OS_WASM
+    // A page holds its file alone: a lock is never another game's, so nothing waits for it.
+    loveTotal = scoreStore->addRound(maxNum, [](int) { return false; });
+    BrowserStorage::instance().keepSaved();
+#else
     loveTotal = scoreStore->addRound(maxNum, [this](int ms) { return delayMs(ms); });
+#endif
     const int saving = int(shown.elapsed());
     showStoreNotice();
-    if (loveTotal > 90) {
+    const bool love = loveTotal > 90;
+    if (love) {
         ui->Congratulation->setMinimumSize(666, 500);
         ui->Congratulation->setPixmap(QPixmap(":/icon/Love.png"));
-        delayMs(4000);
     }
+#ifdef Q_OS_WASM
+    // A nested event loop inside a frame freezes a page: the frame's timer callback enters wasm
+    // through its function table, where Asyncify cannot suspend, and the loop spins on the
+    // page's one thread. The waits are timers here, frames go on meanwhile, and only the
+    // latest round end hides the congratulation.
+    static int latestRoundEnd = 0;
+    const int roundEnd = ++latestRoundEnd;
+    QTimer::singleShot(love ? 4000 : 0, this, [this, saving, roundEnd] {
+        finishRoundEnd();
+        QTimer::singleShot(qMax(2000 - saving, 0), this, [this, roundEnd] {
+            if (roundEnd == latestRoundEnd)
+                ui->widget->hide();
+        });
+    });
+#else
+    if (love)
+        delayMs(4000);
+    finishRoundEnd();
+    delayMs(2000 - saving);
+    ui->widget->hide();
+#endif
+}
+
+// The round end's last steps before the congratulation goes.
+void MainWindow::finishRoundEnd()
+{
     settingsWindow->setLoveValue(loveTotal);
     if (auxiliaryLabel)
         auxiliaryLabel->hide();
     ui->actionNew_Achieve->setEnabled(false);
-    delayMs(2000 - saving);
-    ui->widget->hide();
 }
 
 void MainWindow::on_actionStart_triggered()
