@@ -27,12 +27,16 @@ template <typename T> QString hexBytes(T value)
 
 BackgroundDecoder::BackgroundDecoder(QObject *parent) : QObject(parent)
 {
+#if QT_CONFIG(thread)
     pool.setMaxThreadCount(1);
+#endif
 }
 
 BackgroundDecoder::~BackgroundDecoder()
 {
+#if QT_CONFIG(thread)
     pool.waitForDone();
+#endif
 }
 
 // The pixel type of a plain pixmap comes last; a bitmap's would differ.
@@ -49,11 +53,13 @@ void BackgroundDecoder::prepare(const QString &path)
     QPixmap cached;
     if (QPixmapCache::find(cacheKey(path), &cached))
         return;
+#if QT_CONFIG(thread)
     pool.start([this, path] {
         const QImage image = QImageReader(path).read();
         QMetaObject::invokeMethod(
             this, [this, path, image] { file(path, image); }, Qt::QueuedConnection);
     });
+#endif
 }
 
 // Pixmaps belong to the GUI thread, so the decoded image becomes one here.

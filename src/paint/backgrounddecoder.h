@@ -3,12 +3,16 @@
 #define PELLMOOR_BACKGROUNDDECODER_H
 
 #include <QObject>
+#include <QtGlobal>
+#if QT_CONFIG(thread)
 #include <QThreadPool>
+#endif
 
 class QImage;
 
 // Decodes a picture off the GUI thread ahead of its use and files it in QPixmapCache where
 // QPixmap's own loading looks for it, so that a style sheet naming it later costs no decode.
+// A Qt without threads, as in a browser, decodes the picture when the sheet names it.
 class BackgroundDecoder : public QObject
 {
     Q_OBJECT
@@ -30,7 +34,9 @@ signals:
 private:
     void file(const QString &path, const QImage &image);
 
+#if QT_CONFIG(thread)
     QThreadPool pool;
+#endif
 };
 
 #endif
