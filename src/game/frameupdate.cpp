@@ -127,13 +127,9 @@ QRegion unitedPairwise(const QVector<QRect> &rects)
 
 } // namespace
 
-// Moving a label marks its old and its new place for repainting, and Qt keeps the union as
-// bands of rectangles that it unites, clips and copies again for every label it repaints:
-// the fewer rectangles, the cheaper the frame. A step is a few pixels, so marking the one
-// rectangle around two places that overlap costs a few corner pixels more and keeps one
-// rectangle per label. When the places together cover more than the window, the window above
-// the toolbar is marked, through the sheet so that the moves' own marks then cost little
-// either; the toolbar repaints only where an emoji reaches into it.
+// Marks one rectangle around each label's old and new place dirty: Qt repaints the dirty region
+// rectangle by rectangle, so the fewer the cheaper. Moves that cover more than the window mark
+// the window beside the toolbar, through the sheet, and the toolbar only where an emoji reaches.
 void MainWindow::markPlacesToRepaint()
 {
     qint64 moved = 0;

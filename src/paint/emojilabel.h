@@ -7,15 +7,10 @@
 
 #include <memory>
 
-// The label that shows one emoji. It paints like a QLabel with scaled contents, but holds a
-// smooth-scaled copy shared with every other label that shows the same picture at the same
-// size, instead of a copy of its own.
-//
-// Told that one picture is the other's mirror image, it shows the mirror image at large sizes
-// as the exact mirror of the other's copy, so that turning a large emoji mirrors a copy instead
-// of scaling a picture. Such a copy can differ from one scaled from the mirror image by a few
-// levels per channel, as the smooth scaler is not symmetric. Below mirroredFromPixels a copy
-// costs little to scale, and each way is scaled from its own picture, exactly as QLabel does.
+// Paints like a QLabel with scaled contents, from a smooth-scaled copy shared by every label
+// that shows the picture at that size. From mirroredFromPixels the mirror image is the exact
+// mirror of the other way's copy, so a large emoji turns without a rescale; below it each way
+// is scaled from its own picture, exactly as QLabel does.
 class EmojiLabel : public QLabel
 {
     Q_OBJECT

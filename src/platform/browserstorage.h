@@ -5,11 +5,10 @@
 #include <QObject>
 #include <QString>
 
-// The browser build's working folder, where MyScore lies, lives in the browser's IndexedDB:
-// the page's start-up code (browserstorage.js) mounts it there and reads it in before main()
-// runs, and keepSaved() writes it out after each save. Where the browser refuses its storage
-// (a private window, a full quota) or another page of the game keeps it, problem() says so in
-// words for the player.
+// The browser build's working folder, where MyScore lies, lives in IndexedDB: browserstorage.js
+// mounts and reads it in before main() runs, and keepSaved() writes it out after each save.
+// Where the browser refuses its storage (a private window, a full quota) or another page of the
+// game keeps it, problem() says so in words for the player.
 class BrowserStorage : public QObject
 {
     Q_OBJECT
