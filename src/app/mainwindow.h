@@ -20,6 +20,7 @@ class FrameSleep;
 class RepaintSheet;
 class ScoreStore;
 class Seting_Windows;
+class StoreNotice;
 
 namespace Ui {
 class MainWindow;
@@ -55,7 +56,7 @@ public:
     // Set when confirming the settings replaces that marker: the round keeps its credit.
     bool roundCredited = false;
     // Tells the player when the love total cannot be kept; made only when needed.
-    QLabel *storeNotice = nullptr;
+    StoreNotice *storeNotice = nullptr;
     // While the round end waits inside a frame, frames must not run nor the frame timer restart.
     bool playingRoundEnd = false;
     // How the style draws the background, found again after a change of style sheet or size.

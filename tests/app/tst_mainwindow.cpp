@@ -5,6 +5,7 @@
 #include "mainwindow.h"
 #include "mainwindowprobe.h"
 #include "seting_windows.h"
+#include "storenotice.h"
 #include "testtime.h"
 #include "ui_mainwindow.h"
 
