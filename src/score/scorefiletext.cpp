@@ -132,6 +132,12 @@ QString unescapedKey(const QByteArray &key)
     return result;
 }
 
+// A key as QSettings looks it up: no slash at either end, none twice.
+QString normalized(const QString &key)
+{
+    return key.split(QLatin1Char('/'), Qt::SkipEmptyParts).join(QLatin1Char('/'));
+}
+
 // The section a header opens, as the prefix of its keys: "" for the top level.
 QString sectionPrefix(const QByteArray &d, const Line &line)
 {
@@ -157,6 +163,16 @@ int pastLineEnd(const QByteArray &d, int pos)
     if (d.at(pos) == '\r' && pos + 1 < d.size() && d.at(pos + 1) == '\n')
         return pos + 2;
     return pos + 1;
+}
+
+// Whether the bytes before `pos` end in a backslash, or in a line end just after one.
+bool escapedBefore(const QByteArray &d, int pos)
+{
+    if (pos > 0 && (d.at(pos - 1) == '\n' || d.at(pos - 1) == '\r'))
+        --pos;
+    if (pos > 0 && (d.at(pos - 1) == '\n' || d.at(pos - 1) == '\r') && d.at(pos - 1) != d.at(pos))
+        --pos;
+    return pos > 0 && d.at(pos - 1) == '\\';
 }
 
 QByteArray firstLineEnd(const QByteArray &d)
@@ -218,9 +234,14 @@ Settings readBySettings(const QByteArray &bytes)
     QCryptographicHash digest(QCryptographicHash::Sha256);
     const QStringList keys = settings.allKeys();
     for (const QString &key : keys) {
+        // QSettings reads no value for an empty key.
+        if (key.isEmpty())
+            continue;
+        // A key such as "/YOU_LOVE" reads the total too.
         const QVariant value = settings.value(key);
-        if (key == totalKey) {
-            read.total = value;
+        if (normalized(key) == totalKey) {
+            if (key == totalKey)
+                read.total = value;
             continue;
         }
         // Streamed, so that a NaN reads as equal to itself.
@@ -275,11 +296,13 @@ void ScoreFileText::scan()
         if (bytes.at(line.start) == '[') {
             prefix = sectionPrefix(bytes, line);
             if (prefix.isEmpty() && !generalSeen) {
-                generalSeen = true;
-                insertAt = pastLineEnd(bytes, line.end);
-                if (insertAt < 0) {
-                    insertAt = bytes.size();
-                    insertBefore = lineEnd;
+                const int after = pastLineEnd(bytes, line.end);
+                const int at = after < 0 ? bytes.size() : after;
+                // After a line end that a backslash escapes, a new line would join the header.
+                generalSeen = !escapedBefore(bytes, at);
+                if (generalSeen) {
+                    insertAt = at;
+                    insertBefore = after < 0 ? lineEnd : QByteArray();
                 }
             }
             continue;
@@ -289,6 +312,7 @@ void ScoreFileText::scan()
         int keyEnd = line.equals;
         while (keyEnd > line.start && (bytes.at(keyEnd - 1) == ' ' || bytes.at(keyEnd - 1) == '\t'))
             --keyEnd;
+        // Under "[]" the key is "/YOU_LOVE": QSettings lists it, but reads the total elsewhere.
         const QString key = prefix + unescapedKey(bytes.mid(line.start, keyEnd - line.start));
         if (key.compare(totalKey, keyCase) != 0)
             continue;

@@ -497,6 +497,12 @@ void TstMainWindow::storeNoticeKeepsItsHeight()
     QLabel &notice = *w.storeNotice;
     QTRY_VERIFY(notice.isVisible());
     QVERIFY(notice.text().contains("MyScore"));
+    // A path wider than a line is shortened in its middle where it is shown, and kept in full
+    // for standard error.
+    const QString path = QDir::toNativeSeparators(QDir::currentPath() + "/MyScore");
+    QVERIFY(w.storeNotice->fullText().contains(path));
+    QCOMPARE(notice.text().contains(path), depth == 0);
+    QCOMPARE(notice.text().contains(QChar(0x2026)), depth > 0);
     QCoreApplication::processEvents();
     const int alone = notice.height();
     QVERIFY2(cutOff(w, notice).isEmpty(), qPrintable(cutOff(w, notice)));
