@@ -30,6 +30,8 @@ namespace {
 // Qt's own lock files hold a few short lines.
 constexpr qint64 largestLock = 4096;
 constexpr int deepestLinks = 40;
+// A lock file is empty only between QLockFile's making and writing it, a moment apart.
+constexpr int youngLockMs = 500;
 
 std::error_code systemCode(int error)
 {
@@ -336,8 +338,12 @@ ScoreDisk::Error ScoreDisk::removeLeftOverLock(const QByteArray &name, bool name
     if (fd < 0)
         return errno == ENOENT ? Error::NoError : Error::LockLeftOver;
     struct stat status;
-    const bool young =
-        !named && (::fstat(fd, &status) != 0 || ::time(nullptr) - status.st_mtime < 2);
+    timespec now;
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const bool young = !named && (::fstat(fd, &status) != 0 ||
+                                  (now.tv_sec - status.st_mtim.tv_sec) * 1000 +
+                                          (now.tv_nsec - status.st_mtim.tv_nsec) / 1000000 <
+                                      youngLockMs);
     const bool held = young || ::flock(fd, LOCK_EX | LOCK_NB) != 0;
     const bool removed = !held && (::unlink(name.constData()) == 0 || errno == ENOENT);
     ::close(fd);

@@ -29,9 +29,9 @@ constexpr int pollMs = 5;
 // Adds without wrapping: a love total that overflowed would turn negative.
 int saturatingAdd(int a, int b)
 {
-    const long long sum = static_cast<long long>(a) + b;
-    return int(
-        qBound<long long>(std::numeric_limits<int>::min(), sum, std::numeric_limits<int>::max()));
+    constexpr long long lowest = std::numeric_limits<int>::min();
+    constexpr long long highest = std::numeric_limits<int>::max();
+    return int(qBound(lowest, static_cast<long long>(a) + b, highest));
 }
 
 QString shown(const QString &path)

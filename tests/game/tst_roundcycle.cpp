@@ -26,6 +26,7 @@
 #include <QtTest>
 
 #include <climits>
+#include <functional>
 #include <unistd.h>
 
 namespace {
@@ -159,19 +160,24 @@ void glimpse(MainWindow &w, Glimpse &g)
     g.minimumSize = w.ui->Congratulation->minimumSize();
 }
 
-// Queued before the tick, this is the first event the sequence's waits handle once the store
-// has saved, ahead of anything the sequence itself posts.
-void glimpseAtFirstEvent(MainWindow &w, Glimpse &g)
+// Queued before the tick, this runs at the first event the sequence's waits handle once the
+// store has saved, ahead of anything the sequence itself posts.
+void afterTheSave(MainWindow &w, const std::function<void()> &action)
 {
     QMetaObject::invokeMethod(
         &w,
-        [&w, &g] {
+        [&w, action] {
             if (w.scoreStore->isSaving())
-                glimpseAtFirstEvent(w, g);
+                afterTheSave(w, action);
             else
-                glimpse(w, g);
+                action();
         },
         Qt::QueuedConnection);
+}
+
+void glimpseAtFirstEvent(MainWindow &w, Glimpse &g)
+{
+    afterTheSave(w, [&w, &g] { glimpse(w, g); });
 }
 
 void glimpseAt(int ms, MainWindow &w, Glimpse &g)
@@ -285,7 +291,7 @@ void TestRoundCycle::loveThreshold()
     glimpseAtFirstEvent(w, first);
     Glimpse late;
     glimpseAt(3000, w, late);
-    QTimer::singleShot(50, w.ui->actionStart, &QAction::trigger);
+    afterTheSave(w, [&w] { w.ui->actionStart->trigger(); });
     MainWindowProbe::tick(w);
 
     QCOMPARE(w.loveTotal, storedBefore + 21);

@@ -142,7 +142,7 @@ private:
             "Caf\xe9",
             "\xe5\xbc\xa0\xe4\xb8\x89 Zo\xc3\xab",
             "\\x5f20 Zo\\xeb",
-            "@Variant(\\0\\0\\0\\x6\\0\\x7f\\xf8\\0\\0\\0\\0\\0\\0)",
+            "@Variant(\\0\\0\\0\\x6\\x7f\\xf8\\0\\0\\0\\0\\0\\0)",
             "@Invalid()",
             "@ByteArray(abc)",
             "a \\\nb",

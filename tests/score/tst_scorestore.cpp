@@ -6,7 +6,6 @@
 #include "scorestore.h"
 #include "testtime.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -189,15 +188,6 @@ QString giveToAnotherUser(const QString &name)
         return QStringLiteral("lchown: ") + QString::fromLocal8Bit(std::strerror(errno));
     return QString();
 #endif
-}
-
-// Sets a file's modification time an hour back, as for a file left from an earlier session.
-bool makeOld(const QString &name)
-{
-    QFile file(name);
-    return file.open(QIODevice::ReadWrite) &&
-           file.setFileTime(QDateTime::currentDateTime().addSecs(-3600),
-                            QFileDevice::FileModificationTime);
 }
 
 int modeOf(const QString &name)
@@ -412,8 +402,8 @@ void TestScoreStore::lockNames()
         QVERIFY(large.open(QIODevice::WriteOnly));
         QVERIFY(large.resize(200 << 20));
     } else if (kind == "empty" || kind == "garbage") {
+        // Just left, as by a game killed a moment ago.
         QVERIFY(writeFile(lockName, kind == "empty" ? "" : "not a lock\n"));
-        QVERIFY(makeOld(lockName));
     } else {
         QProcess holder;
         QVERIFY(startHolding(holder, lock, folder.path()));
@@ -695,7 +685,7 @@ void TestScoreStore::unreadableValueIsKeptAside_data()
     QTest::newRow("no-break space after the value")
         << holding("30\xc2\xa0") << 0 << "it holds \"30\u00a0\"" << false;
     QTest::newRow("NaN as the total")
-        << holding("@Variant(\\0\\0\\0\\x6\\0\\x7f\\xf8\\0\\0\\0\\0\\0\\0)") << 0
+        << holding("@Variant(\\0\\0\\0\\x6\\x7f\\xf8\\0\\0\\0\\0\\0\\0)") << 0
         << "it holds \"@Variant(" << false;
     // Cut at 40 characters, never inside a character outside the BMP.
     QTest::newRow("a long value ending in emoji")
@@ -834,9 +824,9 @@ void TestScoreStore::bothBuildsWriteTheSameBytes_data()
     // A NaN reads as unequal to itself, yet it is the same value.
     QTest::newRow("NaN in another key")
         << QByteArray("[General]\nYOU_LOVE=30\nodd=@Variant("
-                      "\\0\\0\\0\\x6\\0\\x7f\\xf8\\0\\0\\0\\0\\0\\0)\n")
+                      "\\0\\0\\0\\x6\\x7f\\xf8\\0\\0\\0\\0\\0\\0)\n")
         << QByteArray("[General]\nYOU_LOVE=35\nodd=@Variant("
-                      "\\0\\0\\0\\x6\\0\\x7f\\xf8\\0\\0\\0\\0\\0\\0)\n");
+                      "\\0\\0\\0\\x6\\x7f\\xf8\\0\\0\\0\\0\\0\\0)\n");
     QTest::newRow("quoted value holding a line end and a semicolon")
         << QByteArray("[General]\nnote=\"a\nYOU_LOVE=99 ;\"\nYOU_LOVE=30\n")
         << QByteArray("[General]\nnote=\"a\nYOU_LOVE=99 ;\"\nYOU_LOVE=35\n");
