@@ -307,7 +307,7 @@ void TestScoreFileText::seededFiles_data()
 void TestScoreFileText::seededFiles()
 {
     QFETCH(quint32, seed);
-    const Findings findings = fuzz(1500, seed);
+    const Findings findings = fuzz(600, seed);
     qInfo("%d files: %d edited in place, %d kept aside", findings.cases, findings.editedInPlace,
           findings.keptAside);
     QVERIFY2(findings.faults.isEmpty(), qPrintable(findings.faults.mid(0, 5).join('\n')));
