@@ -577,11 +577,10 @@ void TstMainWindow::programKeepsRunning()
     QCOMPARE(errors, QStringList());
     QCOMPARE(QString::fromLocal8Bit(program.readAllStandardOutput()), QString());
     // Starting writes no score file. A kill that lands while the first read holds the score's
-    // locks, as it can when a loaded machine starts the game slowly under Wine, leaves their
-    // files behind; that the store releases them is the store tests' to check.
+    // lock, as it can when a loaded machine starts the game slowly under Wine, leaves its file
+    // behind; that the store takes it over is the store tests' to check.
     QStringList left = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
     left.removeAll(QStringLiteral("MyScore.lock"));
-    left.removeAll(QStringLiteral("MyScore.round.lock"));
     QCOMPARE(left.join(' '), QString());
 }
 
