@@ -4,6 +4,7 @@
 #include "gamestate.h"
 #include "mainwindow.h"
 #include "mainwindowprobe.h"
+#include "scorestore.h"
 #include "seting_windows.h"
 #include "storenotice.h"
 #include "testtime.h"
@@ -499,8 +500,8 @@ void TstMainWindow::storeNoticeKeepsItsHeight()
     QVERIFY(notice.text().contains("MyScore"));
     // A path wider than a line is shortened in its middle where it is shown, and kept in full
     // for standard error.
-    const QString path = QDir::toNativeSeparators(QDir::currentPath() + "/MyScore");
-    QVERIFY(w.storeNotice->fullText().contains(path));
+    const QString path = QDir::toNativeSeparators(w.scoreStore->filePath());
+    QVERIFY2(w.storeNotice->fullText().contains(path), qPrintable(w.storeNotice->fullText()));
     QCOMPARE(notice.text().contains(path), depth == 0);
     QCOMPARE(notice.text().contains(QChar(0x2026)), depth > 0);
     QCoreApplication::processEvents();
