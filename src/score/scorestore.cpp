@@ -23,8 +23,6 @@ namespace {
 constexpr int lockWaitMs = 1500;
 constexpr int startLockWaitMs = 100;
 constexpr int retryEveryMs = 20;
-// How often the caller's wait hands back to see whether the disk's work is done.
-constexpr int pollMs = 5;
 
 // Adds without wrapping: a love total that overflowed would turn negative.
 int saturatingAdd(int a, int b)
@@ -116,6 +114,14 @@ ScoreStore::~ScoreStore() = default;
 // The work runs on a thread of its own while the caller's wait keeps its own loop going.
 bool ScoreStore::offThread(const Wait &wait, const std::function<void()> &work)
 {
+#if defined(Q_OS_WASM) || !QT_CONFIG(thread)
+    // A page gets no threads: the work runs in place.
+    Q_UNUSED(wait)
+    work();
+    return true;
+#else
+    // How often the caller's wait hands back to see whether the disk's work is done.
+    constexpr int pollMs = 5;
     std::atomic<bool> done{false};
     std::thread worker([&] {
         work();
@@ -126,6 +132,7 @@ bool ScoreStore::offThread(const Wait &wait, const std::function<void()> &work)
         goOn = wait(pollMs);
     worker.join();
     return goOn;
+#endif
 }
 
 int ScoreStore::readTotal(const Wait &wait)
