@@ -7,18 +7,16 @@
 #include "repaintsheet.h"
 #include "scorestore.h"
 #include "seting_windows.h"
+#include "storenotice.h"
 #include "tallrects.h"
 #include "ui_mainwindow.h"
 
 #include <QGuiApplication>
 #include <QIcon>
 #include <QImage>
-#include <QLabel>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QRegularExpression>
-#include <QScreen>
 #include <QStyle>
 #include <QStyleOption>
 #include <QTimer>
@@ -195,69 +193,6 @@ void MainWindow::Update_Settings()
     currentFrameRate = settingsWindow->frameRate;
 }
 
-namespace {
-
-constexpr QChar breakMark(0x200B);
-
-// Break marks every few letters, never inside a surrogate pair.
-QString breakEvery(const QString &run, int letters)
-{
-    QString marked;
-    int count = 0;
-    for (int i = 0; i < run.size(); ++i) {
-        marked += run.at(i);
-        const bool inPair = run.at(i).isHighSurrogate();
-        if (++count >= letters && !inPair && i + 1 < run.size()) {
-            marked += breakMark;
-            count = 0;
-        }
-    }
-    return marked;
-}
-
-// A path has no space to wrap at, so a word too wide for a line also breaks after its folder
-// separators and, where a part is still too wide, every few letters: no line of the notice runs
-// past its right edge. Words that fit are left as they are.
-QString wrappable(const QString &text, const QFontMetrics &metrics, int lineWidth)
-{
-    static const QRegularExpression afterSeparator(QStringLiteral("(?<=[/\\\\])"));
-    QStringList words = text.split(' ');
-    for (QString &word : words) {
-        if (metrics.horizontalAdvance(word) <= lineWidth)
-            continue;
-        QStringList parts = word.split(afterSeparator, Qt::SkipEmptyParts);
-        for (QString &part : parts) {
-            if (metrics.horizontalAdvance(part) > lineWidth)
-                part = breakEvery(part, 24);
-        }
-        word = parts.join(breakMark);
-    }
-    return words.join(' ');
-}
-
-// Gives the notice the size its text needs, as wide as a short text or as the screen allows,
-// and holds it there: a word-wrapped label left to the layout is squeezed to a line or less as
-// soon as the congratulation or the Love picture claims the middle of the window.
-void fitNotice(QLabel *notice, const QString &text)
-{
-    constexpr int widest = 900;
-    constexpr int narrowest = 560;
-    notice->ensurePolished();
-    const QFontMetrics metrics = notice->fontMetrics();
-    const int frame = notice->width() - notice->contentsRect().width();
-    const QScreen *screen = notice->screen();
-    const int screenWidth = screen ? screen->availableGeometry().width() - 40 : widest;
-    const int most = qMax(qMin(widest, screenWidth), frame + 1);
-    const int oneLine = metrics.horizontalAdvance(text) + frame + 1;
-    const int width = qBound(qMin(narrowest, most), oneLine, most);
-    notice->setText(wrappable(text, metrics, width - frame));
-    notice->setFixedSize(width, notice->heightForWidth(width));
-}
-
-} // namespace
-
-// Shown over the top of the game without taking the keyboard or the pointer from the round,
-// and written once to standard error for a player who started the game from a terminal.
 void MainWindow::showStoreNotice()
 {
 #ifdef Q_OS_WASM
@@ -265,23 +200,5 @@ void MainWindow::showStoreNotice()
 #else
     const QString text = scoreStore->notice();
 #endif
-    if (!storeNotice && text.isEmpty())
-        return;
-    if (!storeNotice) {
-        storeNotice = new QLabel(ui->centralWidget);
-        storeNotice->setObjectName("storeNotice");
-        storeNotice->setWordWrap(true);
-        storeNotice->setFocusPolicy(Qt::NoFocus);
-        storeNotice->setAttribute(Qt::WA_TransparentForMouseEvents);
-        storeNotice->setStyleSheet(
-            "QLabel { color: white; background-color: rgba(60, 0, 30, 215);"
-            " border: 2px solid rgb(255, 16, 120); border-radius: 8px; padding: 10px 16px; }");
-        ui->gridLayout->addWidget(storeNotice, 0, 0, Qt::AlignHCenter | Qt::AlignTop);
-    }
-    if (QString(storeNotice->text()).remove(breakMark) != text && !text.isEmpty()) {
-        std::fprintf(stderr, "Pellmoor: %s\n", text.toLocal8Bit().constData());
-        std::fflush(stderr);
-    }
-    fitNotice(storeNotice, text);
-    storeNotice->setVisible(!text.isEmpty());
+    storeNotice = StoreNotice::tell(storeNotice, ui->gridLayout, text);
 }

@@ -21,6 +21,7 @@ class FramePacer;
 class RepaintSheet;
 class ScoreStore;
 class Seting_Windows;
+class StoreNotice;
 
 namespace Ui {
 class MainWindow;
@@ -57,7 +58,7 @@ public:
     // Set when confirming the settings replaces that marker: the round keeps its credit.
     bool roundCredited = false;
     // Tells the player when the love total cannot be kept; made only when needed.
-    QLabel *storeNotice = nullptr;
+    StoreNotice *storeNotice = nullptr;
 
 protected:
     void mouseMoveEvent(QMouseEvent *event) override;

@@ -3,45 +3,54 @@
 #define PELLMOOR_SCOREFILETEXT_H
 
 #include <QByteArray>
+#include <QString>
 #include <QVector>
 
-// The score file as the bytes it holds. The game changes the love total's line and nothing
-// else, so both Qt builds write the same bytes and every other line a player keeps in the file
-// (other keys, comments, UTF-8 or Qt's own escapes) stays exactly as it was: QSettings would
-// rewrite them, as Latin-1 escapes under Qt 5 and as UTF-8 under Qt 6.
+// The score file as INI text. The game changes the love total's value and no other byte, so
+// both Qt builds write the same bytes and whatever else a player keeps in the file stays. The
+// lines are found as QSettings reads them, and QSettings reads every edit back: a text that
+// would not read as the old one with the new total is not edited at all.
 class ScoreFileText
 {
 public:
     explicit ScoreFileText(const QByteArray &bytes);
 
-    // The raw value of the last YOU_LOVE line at the top level (before any section or under
-    // [General]), with the blanks around it; null when there is none.
-    QByteArray storedValue() const;
+    // What the text holds, read the same way by the Qt 5 and the Qt 6 build. Unchecked: no
+    // private copy could be made for QSettings to read.
+    enum class Reading { NoTotal, Total, NotANumber, NotWellFormed, Unchecked };
+    Reading reading() const { return state; }
+    // The total when the value is a plain whole number in the int range, else 0.
+    int total() const { return number; }
+    // The value as written, for the player to recognise: at most 40 characters.
+    QString writtenValue() const;
 
-    // The same bytes with every top-level YOU_LOVE line holding `total`, or one added under
-    // [General] when there is none.
-    QByteArray withTotal(int total) const;
-
-private:
     struct Span
     {
         int start = 0;
         int end = 0;
     };
+    // The total's values: the only bytes an edit replaces.
+    QVector<Span> valueSpans() const { return spans; }
 
+    // The text holding `total`; null when QSettings would not read that as the old text with
+    // the new total, or cannot be asked.
+    QByteArray withTotal(int total) const;
+
+    // A file that holds the total alone.
+    static QByteArray fresh(int total);
+
+private:
     void scan();
 
     QByteArray bytes;
-    // The line ending the text uses.
+    QVector<Span> spans;
+    // Where a line for the total goes when there is none, and what goes before it there.
+    int insertAt = 0;
+    QByteArray insertBefore;
     QByteArray lineEnd;
-    // The values of the top-level YOU_LOVE lines, blanks around them excluded.
-    QVector<Span> totals;
-    QByteArray lastRawValue;
-    bool hasTotal = false;
-    // Just past the first [General] header line, or -1; whether that line ends the file
-    // without a line ending.
-    int afterGeneral = -1;
-    bool generalEndsFile = false;
+    Reading state = Reading::NoTotal;
+    int number = 0;
+    QByteArray othersDigest;
 };
 
 #endif

@@ -6,18 +6,21 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
-// The love total on disk: an INI file with the one key YOU_LOVE. It is the player's only data,
-// so nothing here writes over a value it could not read, writes through anything but a regular
-// file, or loses a round silently: a round that cannot be saved is kept and saved with the next
-// one that can, and notice() tells the player why in the meantime.
+class ScoreDisk;
+
+// The love total and its rounds: the total read at start, the rounds counted but not yet
+// saved, and the last save at Close. It is the player's only data, so no round is lost
+// silently: a round that cannot be saved is kept and saved with the next one that can, and
+// notice() tells the player why in the meantime.
 //
-// The store never waits for a lock by blocking: it tries, and between tries it calls the wait
-// it is given, which for the game window keeps the event loop running.
+// The disk's work runs on a thread of its own; the caller's wait runs meanwhile, which for
+// the game window keeps the event loop running, whatever the file's size or a lock held.
 class ScoreStore
 {
 public:
-    // Waits about `ms` milliseconds between two tries; returns false to stop trying.
+    // Waits about `ms` milliseconds; returns false to stop trying.
     using Wait = std::function<bool(int ms)>;
     // The wait of a program without a window: it sleeps.
     static bool sleep(int ms);
@@ -25,6 +28,9 @@ public:
     // A relative name is opened relative to the working directory, whatever its name is made
     // of; the absolute path, as well as it can be spelled, is only shown to the player.
     explicit ScoreStore(const QString &fileName);
+    ~ScoreStore();
+    ScoreStore(const ScoreStore &) = delete;
+    ScoreStore &operator=(const ScoreStore &) = delete;
 
     // The total the file holds now: 0 when there is no file, no key or no readable value.
     int readTotal(const Wait &wait = sleep);
@@ -40,47 +46,34 @@ public:
 
     QString filePath() const { return shownPath; }
     int unsavedRounds() const { return roundsUnsaved; }
+    // While a save is under way, in the caller's waits.
+    bool isSaving() const { return saving; }
 
-    // What the player needs to know about the store, or empty when all is well.
+    // What the player needs to know about the store, or empty when all is well. Paths are
+    // given in full; the window shortens them where it shows them.
     QString notice() const;
 
 private:
-    struct Stored;
-    enum class Attempt { Done, Busy };
+    struct Kept;
 
-    QString where(const QString &suffix = QString()) const;
-    QString shown(const QString &suffix = QString()) const;
     void save(const Wait &wait);
-    Attempt attemptSave();
-    Attempt saveUnsaved();
-    Stored readStored() const;
-    QString fileProblem();
-    QString folderProblem();
-    QString unusableReason() const;
-    QString lockFailure() const;
-    bool keepAside(const Stored &stored);
-    QByteArray newContents(const Stored &stored, int total) const;
-    bool replaceFile(const QByteArray &contents, bool &worthRetrying);
+    void visit(Kept &kept, int count, const QByteArray &alreadyKept) const;
+    // Whether the wait asked to go on.
+    bool offThread(const Wait &wait, const std::function<void()> &work);
+    QString diskProblem() const;
 
-    // The file's name without a folder; the folder it is opened in ("" for the working
-    // directory) and the folder as shown.
-    QString fileName;
-    QString openedIn;
+    std::unique_ptr<ScoreDisk> disk;
     QString shownFolder;
     QString shownPath;
-    bool folderNameExact = true;
 
     // The total as last read or saved, and the rounds not saved since with their sum.
     int lastTotal = 0;
     int unsaved = 0;
     int roundsUnsaved = 0;
     bool saving = false;
-    // Why the store cannot be kept; empty while saving works. While it tries again, why the
-    // last try did not go through.
+    // Why the store cannot be kept, empty while saving works; why a file must be kept aside
+    // before it is written over, and where it went.
     QString problem;
-    QString busyReason;
-    // What is wrong with a file that reads but must not be written over as it is, and where
-    // such a file was kept aside.
     QString unreadable;
     QString keptAsideAs;
     QString keptAsideWhy;

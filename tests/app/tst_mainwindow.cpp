@@ -4,7 +4,9 @@
 #include "gamestate.h"
 #include "mainwindow.h"
 #include "mainwindowprobe.h"
+#include "scorestore.h"
 #include "seting_windows.h"
+#include "storenotice.h"
 #include "testtime.h"
 #include "ui_mainwindow.h"
 
@@ -496,6 +498,12 @@ void TstMainWindow::storeNoticeKeepsItsHeight()
     QLabel &notice = *w.storeNotice;
     QTRY_VERIFY(notice.isVisible());
     QVERIFY(notice.text().contains("MyScore"));
+    // A path wider than a line is shortened in its middle where it is shown, and kept in full
+    // for standard error.
+    const QString path = QDir::toNativeSeparators(w.scoreStore->filePath());
+    QVERIFY2(w.storeNotice->fullText().contains(path), qPrintable(w.storeNotice->fullText()));
+    QCOMPARE(notice.text().contains(path), depth == 0);
+    QCOMPARE(notice.text().contains(QChar(0x2026)), depth > 0);
     QCoreApplication::processEvents();
     const int alone = notice.height();
     QVERIFY2(cutOff(w, notice).isEmpty(), qPrintable(cutOff(w, notice)));
@@ -570,11 +578,10 @@ void TstMainWindow::programKeepsRunning()
     QCOMPARE(errors, QStringList());
     QCOMPARE(QString::fromLocal8Bit(program.readAllStandardOutput()), QString());
     // Starting writes no score file. A kill that lands while the first read holds the score's
-    // locks, as it can when a loaded machine starts the game slowly under Wine, leaves their
-    // files behind; that the store releases them is the store tests' to check.
+    // lock, as it can when a loaded machine starts the game slowly under Wine, leaves its file
+    // behind; that the store takes it over is the store tests' to check.
     QStringList left = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
     left.removeAll(QStringLiteral("MyScore.lock"));
-    left.removeAll(QStringLiteral("MyScore.round.lock"));
     QCOMPARE(left.join(' '), QString());
 }
 

@@ -24,6 +24,7 @@
 #include <unistd.h>
 #ifndef Q_OS_WIN
 #include <linux/fs.h>
+#include <pwd.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/sysmacros.h>
@@ -32,22 +33,23 @@
 namespace {
 
 // Run as `tst_scorestore --add-rounds N COUNT` the program is one game finishing N rounds of
-// COUNT in its working directory; it fails when any round was not saved.
+// COUNT in its working directory; it fails when a round is not saved in the end.
 int addRoundsAsAGame(int rounds, int count)
 {
     ScoreStore store(QStringLiteral("MyScore"));
     store.readTotal();
     for (int i = 0; i < rounds; ++i) {
         store.addRound(count);
-        if (!store.notice().isEmpty()) {
-            std::fprintf(stderr, "%s\n", qPrintable(store.notice()));
-            return 1;
-        }
-        // A game's next round end is seconds away, never at once: a game that took the lock
-        // again the moment it let go would keep the other one out for all its rounds, past the
-        // wait's bound where saving is slow (Windows, Wine). A pause longer than the other's
-        // 20 ms between tries still lets the rounds of the two games meet.
+        // A game's next round end is seconds away, never at once: this lets the rounds of the
+        // two games meet without one keeping the other out for all its rounds.
         QThread::msleep(25);
+    }
+    // The promise: every round counts in the end, however long the other game held the lock.
+    for (int tries = 0; tries < 100 && store.unsavedRounds() > 0; ++tries)
+        store.saveBeforeClosing();
+    if (store.unsavedRounds() > 0) {
+        std::fprintf(stderr, "%s\n", qPrintable(store.notice()));
+        return 1;
     }
     return 0;
 }
@@ -169,6 +171,32 @@ private:
     QByteArray path;
 };
 
+// Gives a file (a link itself, not what it leads to) to the user nobody, as another user's
+// file would be. Only root may; the reason to skip otherwise.
+QString giveToAnotherUser(const QString &name)
+{
+#ifdef Q_OS_WIN
+    Q_UNUSED(name)
+    return QStringLiteral("Windows files have no Unix owner");
+#else
+    if (::geteuid() != 0)
+        return QStringLiteral("giving a file to another user needs root");
+    const passwd *nobody = ::getpwnam("nobody");
+    if (!nobody)
+        return QStringLiteral("this system has no user nobody");
+    if (::lchown(QFile::encodeName(name).constData(), nobody->pw_uid, nobody->pw_gid) != 0)
+        return QStringLiteral("lchown: ") + QString::fromLocal8Bit(std::strerror(errno));
+    return QString();
+#endif
+}
+
+int modeOf(const QString &name)
+{
+    struct stat status;
+    return ::stat(QFile::encodeName(name).constData(), &status) == 0 ? int(status.st_mode & 0777)
+                                                                     : -1;
+}
+
 } // namespace
 
 class TestScoreStore : public QObject
@@ -179,7 +207,14 @@ private slots:
     void twoGamesShareTheFile();
     void unusableFile_data();
     void unusableFile();
-    void linkToAScoreFileElsewhere();
+    void lockNames_data();
+    void lockNames();
+    void links_data();
+    void links();
+    void permissions_data();
+    void permissions();
+    void leftoversOfInterruptedSaves();
+    void largeFileKeepsTheWaitRunning();
     void unreadableValueIsKeptAside_data();
     void unreadableValueIsKeptAside();
     void unwritableUntilTheFolderIsFreed();
@@ -188,10 +223,7 @@ private slots:
     void folderNamedInAnyBytes();
     void deepFolder();
     void removedFolder();
-    void longPathInTheNotice_data();
-    void longPathInTheNotice();
     void fullDisk();
-    void lockHeldByAnotherProgram_data();
     void lockHeldByAnotherProgram();
     void fileThatCannotBeReplacedForAWhile();
     void lastChanceAtClosing();
@@ -294,25 +326,339 @@ void TestScoreStore::unusableFile()
         QVERIFY(QDir(name).isEmpty());
 }
 
-// A link to a real score file is read and written through, and stays a link.
-void TestScoreStore::linkToAScoreFileElsewhere()
+void TestScoreStore::lockNames_data()
 {
+    QTest::addColumn<QString>("lock");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+
+    // Any of these froze the game for ever in QLockFile's open() or read.
+    QTest::newRow("named pipe") << "MyScore.lock"
+                                << "pipe"
+                                << "MyScore.lock is a named pipe, not a lock file";
+    QTest::newRow("named pipe for Qt's removal lock")
+        << "MyScore.lock.rmlock"
+        << "pipe"
+        << "MyScore.lock.rmlock is a named pipe, not a lock file";
+    QTest::newRow("link to /dev/zero") << "MyScore.lock"
+                                       << "zero"
+                                       << "MyScore.lock is a link, not a lock file";
+    QTest::newRow("folder") << "MyScore.lock"
+                            << "folder"
+                            << "MyScore.lock is a folder, not a lock file";
+    QTest::newRow("200 MB file") << "MyScore.lock"
+                                 << "large"
+                                 << "MyScore.lock is too large to be a lock file";
+    // These are taken over at once.
+    QTest::newRow("left empty by a kill") << "MyScore.lock"
+                                          << "empty"
+                                          << "";
+    QTest::newRow("not a lock of Qt's") << "MyScore.lock"
+                                        << "garbage"
+                                        << "";
+    QTest::newRow("left by a program that has ended") << "MyScore.lock"
+                                                      << "ended"
+                                                      << "";
+    // Nobody can remove it: the player is told what is there, not of another program.
+    QTest::newRow("another user's, left over, cannot be removed")
+        << "MyScore.lock"
+        << "foreign"
+        << "MyScore.lock is left over and cannot be removed";
+}
+
+// A lock name is used only when it is absent or a small regular file, looked at without
+// following links: the game never freezes and says what is in the way. Once it is gone,
+// every round counts.
+void TestScoreStore::lockNames()
+{
+    QFETCH(QString, lock);
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString name = folder.filePath("MyScore");
+    const QString lockName = folder.filePath(lock);
+    QVERIFY(writeFile(name, "[General]\nYOU_LOVE=10\n"));
+    const QByteArray lockBytes = QFile::encodeName(lockName);
+    bool immutable = false;
+    const auto mutableAgain = qScopeGuard([&] {
+        if (immutable)
+            setImmutable(lockName, false);
+    });
+    if (kind == "pipe" || kind == "zero") {
+#ifdef Q_OS_WIN
+        QSKIP("a Windows folder holds no named pipes or links to devices");
+#else
+        if (kind == "pipe")
+            QCOMPARE(::mkfifo(lockBytes.constData(), 0600), 0);
+        else
+            QVERIFY(QFile::link("/dev/zero", lockName));
+#endif
+    } else if (kind == "folder") {
+        QVERIFY(QDir(folder.path()).mkdir(lock));
+    } else if (kind == "large") {
+        QFile large(lockName);
+        QVERIFY(large.open(QIODevice::WriteOnly));
+        QVERIFY(large.resize(200 << 20));
+    } else if (kind == "empty" || kind == "garbage") {
+        // Just left, as by a game killed a moment ago.
+        QVERIFY(writeFile(lockName, kind == "empty" ? "" : "not a lock\n"));
+    } else {
+        QProcess holder;
+        QVERIFY(startHolding(holder, lock, folder.path()));
+        holder.kill();
+        QVERIFY(holder.waitForFinished(scaledMs(10000)));
+        QVERIFY(QFile::exists(lockName));
+        if (kind == "foreign") {
+            const QString skip = giveToAnotherUser(lockName);
+            if (!skip.isEmpty())
+                QSKIP(qPrintable(skip));
+            immutable = setImmutable(lockName, true);
+            if (!immutable)
+                QSKIP("making a file immutable needs root and a file system that has the flag");
+        }
+    }
+
+    ScoreStore store(name);
+    QCOMPARE(store.readTotal(), 10);
+    QCOMPARE(store.addRound(5), 15);
+    if (reason.isEmpty()) {
+        QCOMPARE(store.notice(), QString());
+        QCOMPARE(readFile(name), QByteArray("[General]\nYOU_LOVE=15\n"));
+        QCOMPARE(folderEntries(folder.path()), QStringList{"MyScore"});
+        return;
+    }
+    QVERIFY2(store.notice().startsWith("Your love total cannot be kept in " +
+                                       QDir::toNativeSeparators(name) + ": " + reason + ". "),
+             qPrintable(store.notice()));
+    QCOMPARE(readFile(name), QByteArray("[General]\nYOU_LOVE=10\n"));
+
+    if (immutable)
+        QVERIFY(setImmutable(lockName, false));
+    if (kind == "folder")
+        QVERIFY(QDir(folder.path()).rmdir(lock));
+    else
+        QVERIFY(QFile::remove(lockName));
+    QCOMPARE(store.addRound(5), 20);
+    QCOMPARE(store.notice(), QString());
+    QCOMPARE(readFile(name), QByteArray("[General]\nYOU_LOVE=20\n"));
+    QCOMPARE(folderEntries(folder.path()), QStringList{"MyScore"});
+}
+
+void TestScoreStore::links_data()
+{
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("the player's own link") << "own"
+                                           << "";
+    QTest::newRow("a link another user made")
+        << "foreign"
+        << "it is a link that another user (nobody) made, which the game does not follow";
+    QTest::newRow("the player's link to another user's link")
+        << "chain"
+        << "it is a link that another user (nobody) made, which the game does not follow";
+    // The new file is made beside the file the link leads to, so that is the folder named.
+    QTest::newRow("a link into a folder that cannot be written")
+        << "locked folder"
+        << "the folder {folder}/elsewhere cannot be written (Operation not permitted)";
+}
+
+// A MyScore link is followed only when the player (or root) made it, as the kernel's protected
+// links are in folders that others can write: another user's link would have the game write
+// over any file of the player's. The file it leads to stays as it was.
+void TestScoreStore::links()
+{
+    QFETCH(QString, link);
+    QFETCH(QString, reason);
+
 #ifdef Q_OS_WIN
     QSKIP("QFile::link makes a shell shortcut on Windows, not a link the file system follows");
 #endif
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
+    reason.replace("{folder}", folder.path());
     QVERIFY(QDir(folder.path()).mkdir("elsewhere"));
     const QString target = folder.filePath("elsewhere/score.ini");
-    QVERIFY(writeFile(target, "[General]\nYOU_LOVE=7\n"));
-    QVERIFY(QFile::link(target, folder.filePath("MyScore")));
+    const QByteArray original = "; the player's own file\n[General]\nYOU_LOVE=7\n";
+    QVERIFY(writeFile(target, original));
+    QVERIFY(QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner));
+    const QString name = folder.filePath("MyScore");
+    QString skip;
+    bool immutable = false;
+    const auto mutableAgain = qScopeGuard([&] {
+        if (immutable)
+            setImmutable(folder.filePath("elsewhere"), false);
+    });
+    if (link == "chain") {
+        QVERIFY(QFile::link(target, folder.filePath("hop")));
+        skip = giveToAnotherUser(folder.filePath("hop"));
+        QVERIFY(QFile::link(folder.filePath("hop"), name));
+    } else {
+        QVERIFY(QFile::link(target, name));
+        if (link == "foreign")
+            skip = giveToAnotherUser(name);
+        if (link == "locked folder") {
+            immutable = setImmutable(folder.filePath("elsewhere"), true);
+            if (!immutable)
+                skip = "making a folder immutable needs root and a file system that has the flag";
+        }
+    }
+    if (!skip.isEmpty())
+        QSKIP(qPrintable(skip));
+    const QStringList entries = folderEntries(folder.path());
 
-    ScoreStore store(folder.filePath("MyScore"));
-    QCOMPARE(store.readTotal(), 7);
-    QCOMPARE(store.addRound(3), 10);
+    ScoreStore store(name);
+    const int total = store.readTotal();
+    QCOMPARE(store.addRound(3), total + 3);
+    QVERIFY(QFileInfo(name).isSymLink());
+    if (reason.isEmpty()) {
+        QCOMPARE(total, 7);
+        QCOMPARE(store.notice(), QString());
+        QCOMPARE(readFile(target), QByteArray("; the player's own file\n[General]\nYOU_LOVE=10\n"));
+        QCOMPARE(modeOf(target), 0600);
+        return;
+    }
+    QVERIFY2(store.notice().startsWith("Your love total cannot be kept in " + name + ": " + reason +
+                                       ". "),
+             qPrintable(store.notice()));
+    QCOMPARE(readFile(target), original);
+    QCOMPARE(folderEntries(folder.path()), entries);
+    QCOMPARE(folderEntries(folder.filePath("elsewhere")), QStringList{"score.ini"});
+}
+
+void TestScoreStore::permissions_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QByteArray>("contents");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("0600, the value kept aside")
+        << 0600 << QByteArray("[General]\nYOU_LOVE=30.0\n") << "";
+    QTest::newRow("0640") << 0640 << QByteArray("[General]\nYOU_LOVE=30\n") << "";
+    QTest::newRow("0444, read-only")
+        << 0444 << QByteArray("[General]\nYOU_LOVE=30\n")
+        << "it is read-only, and the game does not replace a file you cannot write";
+}
+
+// Every file the store makes holds the player's data and gets the original's permissions,
+// never more, whatever the umask. A file the player cannot write is not replaced, and no file
+// of the store's stays behind (on Windows one with the old file's attributes could not be
+// removed).
+void TestScoreStore::permissions()
+{
+    QFETCH(int, mode);
+    QFETCH(QByteArray, contents);
+    QFETCH(QString, reason);
+
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString name = folder.filePath("MyScore");
+    QVERIFY(writeFile(name, contents));
+    const auto permissions = [](int bits) {
+        QFile::Permissions result;
+        if (bits & 0400)
+            result |= QFile::ReadOwner | QFile::ReadUser;
+        if (bits & 0200)
+            result |= QFile::WriteOwner | QFile::WriteUser;
+        if (bits & 0040)
+            result |= QFile::ReadGroup;
+        if (bits & 0004)
+            result |= QFile::ReadOther;
+        return result;
+    };
+    QVERIFY(QFile::setPermissions(name, permissions(mode)));
+    const auto writableAgain = qScopeGuard([&] { QFile::setPermissions(name, permissions(0600)); });
+#ifndef Q_OS_WIN
+    const mode_t umask = ::umask(0);
+    const auto umaskAgain = qScopeGuard([umask] { ::umask(umask); });
+#endif
+
+    ScoreStore store(name);
+    const int total = store.readTotal();
+    QCOMPARE(store.addRound(2), total + 2);
+    if (!reason.isEmpty()) {
+        QVERIFY2(store.notice().startsWith("Your love total cannot be kept in " +
+                                           QDir::toNativeSeparators(name) + ": " + reason + ". "),
+                 qPrintable(store.notice()));
+        QCOMPARE(readFile(name), contents);
+        QCOMPARE(folderEntries(folder.path()), QStringList{"MyScore"});
+        QVERIFY(QFile::setPermissions(name, permissions(0600)));
+        QCOMPARE(store.addRound(2), total + 4);
+        QCOMPARE(store.notice(), QString());
+        QCOMPARE(storedTotal(folder.path()), QVariant(QString::number(total + 4)));
+        return;
+    }
+    QCOMPARE(storedTotal(folder.path()), QVariant(QString::number(total + 2)));
+#ifndef Q_OS_WIN
+    const QStringList entries = folderEntries(folder.path());
+    for (const QString &entry : entries)
+        QCOMPARE(modeOf(folder.filePath(entry)), mode);
+#endif
+}
+
+// Interrupted saves left new files behind: the store removes its own under the lock, never a
+// link nor another user's file.
+void TestScoreStore::leftoversOfInterruptedSaves()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString name = folder.filePath("MyScore");
+    QVERIFY(writeFile(name, "[General]\nYOU_LOVE=10\n"));
+    QVERIFY(writeFile(name + ".0123abcd.new", QByteArray(5 << 20, 'x')));
+    QVERIFY(writeFile(name + ".fedcba98.new", "[General]\nYOU_LOVE=3\n"));
+    QStringList staying;
+#ifndef Q_OS_WIN
+    QVERIFY(writeFile(folder.filePath("precious"), "keep me"));
+    QVERIFY(QFile::link("precious", name + ".89abcdef.new"));
+    staying << "MyScore.89abcdef.new"
+            << "precious";
+    QVERIFY(writeFile(name + ".00000000.new", "another user's"));
+    if (giveToAnotherUser(name + ".00000000.new").isEmpty())
+        staying << "MyScore.00000000.new";
+    else
+        QVERIFY(QFile::remove(name + ".00000000.new"));
+#endif
+
+    ScoreStore store(name);
+    QCOMPARE(store.readTotal(), 10);
+    QCOMPARE(store.addRound(5), 15);
     QCOMPARE(store.notice(), QString());
-    QVERIFY(QFileInfo(folder.filePath("MyScore")).isSymLink());
-    QCOMPARE(QSettings(target, QSettings::IniFormat).value("YOU_LOVE").toInt(), 10);
+    QCOMPARE(readFile(name), QByteArray("[General]\nYOU_LOVE=15\n"));
+    staying << "MyScore";
+    staying.sort();
+    QCOMPARE(folderEntries(folder.path()), staying);
+#ifndef Q_OS_WIN
+    QCOMPARE(readFile(folder.filePath("precious")), QByteArray("keep me"));
+#endif
+}
+
+// A large file is read, checked and written while the caller's wait runs: in the game that
+// wait is the event loop, so the window keeps answering whatever the file's size.
+void TestScoreStore::largeFileKeepsTheWaitRunning()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString name = folder.filePath("MyScore");
+    QByteArray contents = "[General]\nYOU_LOVE=10\n[Other]\n";
+    for (int i = 0; contents.size() < (8 << 20); ++i)
+        contents += "key" + QByteArray::number(i) + "=a value of the player's, number " +
+                    QByteArray::number(i) + "\n";
+    QVERIFY(writeFile(name, contents));
+
+    ScoreStore store(name);
+    QCOMPARE(store.readTotal(), 10);
+    int waitsWhileSaving = 0;
+    QCOMPARE(store.addRound(5,
+                            [&](int ms) {
+                                waitsWhileSaving += store.isSaving() ? 1 : 0;
+                                return ScoreStore::sleep(ms);
+                            }),
+             15);
+    QVERIFY(waitsWhileSaving > 0);
+    QCOMPARE(store.notice(), QString());
+    QCOMPARE(readFile(name), contents.replace("YOU_LOVE=10", "YOU_LOVE=15"));
 }
 
 void TestScoreStore::unreadableValueIsKeptAside_data()
@@ -335,7 +681,18 @@ void TestScoreStore::unreadableValueIsKeptAside_data()
     // Read as UTF-8 by both builds, so the notice quotes it as the player wrote it.
     QTest::newRow("not ASCII") << holding("三十") << 0 << "it holds \"三十\"" << false;
     QTest::newRow("an earlier copy stays") << holding("30.0") << 0 << "it holds \"30.0\"" << true;
-    // QSettings reads the value but would rewrite the file without what it cannot parse.
+    // Qt 5 alone read 30, Qt 6 alone called it unreadable.
+    QTest::newRow("no-break space after the value")
+        << holding("30\xc2\xa0") << 0 << "it holds \"30\u00a0\"" << false;
+    QTest::newRow("NaN as the total")
+        << holding("@Variant(\\0\\0\\0\\x6\\x7f\\xf8\\0\\0\\0\\0\\0\\0)") << 0
+        << "it holds \"@Variant(" << false;
+    // Cut at 40 characters, never inside a character outside the BMP.
+    QTest::newRow("a long value ending in emoji")
+        << holding(QByteArray(39, '7') + "\xf0\x9f\x92\x97\xf0\x9f\x92\x97") << 0
+        << "it holds \"" + QString(39, '7') + "…\"" << false;
+    // QSettings reads the value but cannot read the file whole: after the copy, a new file holds
+    // the total alone.
     QTest::newRow("damaged file, value read") << QByteArray("[General\nYOU_LOVE=30\n") << 30
                                               << "it is not a well-formed INI file" << false;
 }
@@ -443,6 +800,36 @@ void TestScoreStore::bothBuildsWriteTheSameBytes_data()
         << QByteArray("[General]\nplayer=Zoë") << QByteArray("[General]\nYOU_LOVE=5\nplayer=Zoë");
     QTest::newRow("a header alone")
         << QByteArray("[General]") << "[General]" + newLine + "YOU_LOVE=5" + newLine;
+    // A comment never continues: QSettings reads the total on the next line.
+    QTest::newRow("comment ending in a backslash before the total")
+        << QByteArray("[General]\n; my backup folder: D:\\saves\\\nYOU_LOVE=30\nplace=Caf\xe9\n")
+        << QByteArray("[General]\n; my backup folder: D:\\saves\\\nYOU_LOVE=35\nplace=Caf\xe9\n");
+    // The value ends at the first ';' outside quotes, as QSettings reads it.
+    QTest::newRow("comment after the value") << QByteArray("[General]\nYOU_LOVE=30 ; note\n")
+                                             << QByteArray("[General]\nYOU_LOVE=35 ; note\n");
+    QTest::newRow("byte order mark before a top-level total")
+        << QByteArray("\xef\xbb\xbfYOU_LOVE=30\n[Other]\nkept=1\n")
+        << QByteArray("\xef\xbb\xbfYOU_LOVE=35\n[Other]\nkept=1\n");
+    QTest::newRow("byte order mark, no total yet")
+        << QByteArray("\xef\xbb\xbf[Other]\nkept=1\n")
+        << QByteArray("\xef\xbb\xbf[General]\nYOU_LOVE=5\n[Other]\nkept=1\n");
+    QTest::newRow("CR-only line ends") << QByteArray("[General]\rYOU_LOVE=30\r\r[Other]\rkept=1\r")
+                                       << QByteArray("[General]\rYOU_LOVE=35\r\r[Other]\rkept=1\r");
+    QTest::newRow("CR-only line ends, no total yet")
+        << QByteArray("[General]\rkept=1\r") << QByteArray("[General]\rYOU_LOVE=5\rkept=1\r");
+    // QSettings reads both lines as the one key.
+    QTest::newRow("escaped key beside the total")
+        << QByteArray("[General]\nYOU%5FLOVE=30\nYOU_LOVE=30\nplace=Caf\xe9\n")
+        << QByteArray("[General]\nYOU%5FLOVE=35\nYOU_LOVE=35\nplace=Caf\xe9\n");
+    // A NaN reads as unequal to itself, yet it is the same value.
+    QTest::newRow("NaN in another key")
+        << QByteArray("[General]\nYOU_LOVE=30\nodd=@Variant("
+                      "\\0\\0\\0\\x6\\x7f\\xf8\\0\\0\\0\\0\\0\\0)\n")
+        << QByteArray("[General]\nYOU_LOVE=35\nodd=@Variant("
+                      "\\0\\0\\0\\x6\\x7f\\xf8\\0\\0\\0\\0\\0\\0)\n");
+    QTest::newRow("quoted value holding a line end and a semicolon")
+        << QByteArray("[General]\nnote=\"a\nYOU_LOVE=99 ;\"\nYOU_LOVE=30\n")
+        << QByteArray("[General]\nnote=\"a\nYOU_LOVE=99 ;\"\nYOU_LOVE=35\n");
     QTest::newRow("a continued value that looks like the key")
         << QByteArray("[General]\nnote=a \\\nYOU_LOVE=99\nYOU_LOVE=10\n")
         << QByteArray("[General]\nnote=a \\\nYOU_LOVE=99\nYOU_LOVE=15\n");
@@ -512,7 +899,7 @@ void TestScoreStore::folderNamedInAnyBytes()
 
 // A working folder deeper than any path the system takes: the game saves there, reached by a
 // relative name. The same file named by its full path cannot be reached; the notice gives the
-// system's words and keeps the long path to a line, the file name whole.
+// system's words.
 void TestScoreStore::deepFolder()
 {
 #ifdef Q_OS_WIN
@@ -547,12 +934,11 @@ void TestScoreStore::deepFolder()
 
     ScoreStore byFullPath(QFile::decodeName(full) + "/MyScore");
     QCOMPARE(byFullPath.addRound(1), 1);
+    // The path in full: the window shortens it where it shows it.
     const QString notice = byFullPath.notice();
-    QVERIFY2(notice.contains("/MyScore: File name too long. The game goes on"), qPrintable(notice));
-    QVERIFY2(notice.startsWith("Your love total cannot be kept in " + parent.path().left(16)),
+    QVERIFY2(notice.startsWith("Your love total cannot be kept in " + QFile::decodeName(full) +
+                               "/MyScore: File name too long. The game goes on"),
              qPrintable(notice));
-    QVERIFY(notice.contains("…"));
-    QVERIFY2(notice.size() < 400, qPrintable(notice));
     QCOMPARE(readFile("MyScore"), QByteArray("[General]\nYOU_LOVE=6\n"));
 }
 
@@ -586,61 +972,6 @@ void TestScoreStore::removedFolder()
     QCOMPARE(store.addRound(5), 9);
     QCOMPARE(store.notice(), QString());
     QCOMPARE(storedTotal(folder), QVariant(QStringLiteral("9")));
-}
-
-void TestScoreStore::longPathInTheNotice_data()
-{
-    QTest::addColumn<QString>("step");
-    QTest::addColumn<int>("length");
-    QTest::addColumn<QString>("reason");
-
-    const QString folder =
-        QRegularExpression::escape(QDir::toNativeSeparators(QDir::tempPath() + "/pellmoor-gone"));
-    QTest::newRow("3,000 characters")
-        << QString(200, 'd') << 3000 << "the folder " + folder + "[^ ]*…d+ no longer exists";
-    // Characters outside the BMP, 8,000 bytes: an ellipsis never splits one.
-#ifdef Q_OS_WIN
-    // Windows reaches no path this long and finds no such folder.
-    const QString tooLong = "the folder " + folder + "[^ ]*…[^ ]* no longer exists";
-#else
-    const QString tooLong = "File name too long";
-#endif
-    QTest::newRow("4,000 characters of emoji")
-        << QString::fromUtf8("💗").repeated(50) << 4000 << tooLong;
-}
-
-// A very long path keeps the notice to a few lines: its middle gives way to an ellipsis, its
-// beginning, the file name and the reason stay whole.
-void TestScoreStore::longPathInTheNotice()
-{
-#ifdef Q_OS_WIN
-    QSKIP("the rows are made for the Linux temporary folder and its reasons; Windows reaches no "
-          "path this long");
-#endif
-    QFETCH(QString, step);
-    QFETCH(int, length);
-    QFETCH(QString, reason);
-
-    QString folder = QDir::tempPath() + "/pellmoor-gone";
-    while (folder.size() < length)
-        folder += '/' + step;
-    ScoreStore store(folder + "/MyScore");
-    QCOMPARE(store.addRound(1), 1);
-    const QString notice = store.notice();
-    QVERIFY2(notice.size() < 400, qPrintable(notice));
-    const QRegularExpression expected(
-        "^Your love total cannot be kept in " +
-        QRegularExpression::escape(QDir::toNativeSeparators(QDir::tempPath() + "/pellmoor-gone")) +
-        "[^ ]*…[^ ]*[/\\\\]MyScore: " + reason +
-        "\\. The game goes on counting your rounds and saves them all at a round's end as soon "
-        "as the file can be written\\.$");
-    QVERIFY2(expected.match(notice).hasMatch(), qPrintable(notice));
-    for (int i = 0; i < notice.size(); ++i) {
-        if (notice.at(i).isHighSurrogate())
-            QVERIFY(i + 1 < notice.size() && notice.at(++i).isLowSurrogate());
-        else
-            QVERIFY(!notice.at(i).isLowSurrogate());
-    }
 }
 
 // A full disk: the old total stays whole, the notice names the system's reason, and once there is
@@ -680,62 +1011,34 @@ void TestScoreStore::fullDisk()
     QCOMPARE(readFile(name), QByteArray("[General]\nYOU_LOVE=20\n"));
 }
 
-void TestScoreStore::lockHeldByAnotherProgram_data()
-{
-    QTest::addColumn<QString>("lock");
-    QTest::addColumn<bool>("staysHeld");
-
-    QTest::newRow("Qt's lock, held by a QSettings writer") << "MyScore.lock" << true;
-    QTest::newRow("the round lock, held by another game") << "MyScore.round.lock" << true;
-    QTest::newRow("a lock left by a program that has ended") << "MyScore.lock" << false;
-}
-
-// A lock held by another program is never waited for in one go: the store tries between short
-// waits it asks of its caller, within a bound, and then the round waits for the next one with
-// the notice. A lock whose program has ended is taken over at once.
+// A lock held by another program, as a QSettings writer holds it, is never waited for in one
+// go: the store tries between short waits it asks of its caller, and then the round waits for
+// the next one with the notice. Asked to stop waiting, it stops. Every round counts in the end.
 void TestScoreStore::lockHeldByAnotherProgram()
 {
-    QFETCH(QString, lock);
-    QFETCH(bool, staysHeld);
-
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
     const QString name = folder.filePath("MyScore");
     QVERIFY(writeFile(name, "[General]\nYOU_LOVE=10\n"));
     QProcess holder;
-    QVERIFY(startHolding(holder, lock, folder.path()));
-    if (!staysHeld) {
-        holder.kill();
-        QVERIFY(holder.waitForFinished(scaledMs(10000)));
-        QVERIFY(QFile::exists(folder.filePath(lock)));
-    }
+    QVERIFY(startHolding(holder, "MyScore.lock", folder.path()));
 
-    int waits = 0;
     int longestWait = 0;
     const ScoreStore::Wait wait = [&](int ms) {
-        ++waits;
         longestWait = qMax(longestWait, ms);
         return ScoreStore::sleep(ms);
     };
     ScoreStore store(name);
     QCOMPARE(store.readTotal(wait), 10);
     QCOMPARE(store.addRound(5, wait), 15);
-    if (!staysHeld) {
-        QCOMPARE(store.notice(), QString());
-        QCOMPARE(readFile(name), QByteArray("[General]\nYOU_LOVE=15\n"));
-        QCOMPARE(folderEntries(folder.path()), QStringList{"MyScore"});
-        return;
-    }
-    QVERIFY2(waits > 10, qPrintable(QString::number(waits)));
     QVERIFY(longestWait <= 100);
     const QString notice = store.notice();
-    QVERIFY2(notice.contains(": tst_scorestore holds " + lock + " (process " +
+    QVERIFY2(notice.contains(": tst_scorestore holds MyScore.lock (process " +
                              QString::number(holder.processId())),
              qPrintable(notice));
     QCOMPARE(readFile(name), QByteArray("[General]\nYOU_LOVE=10\n"));
 
-    // Asked to stop waiting, it stops at once.
-    waits = 0;
+    int waits = 0;
     QCOMPARE(store.addRound(5, [&](int) { return ++waits < 3; }), 20);
     QCOMPARE(waits, 3);
 
@@ -748,7 +1051,7 @@ void TestScoreStore::lockHeldByAnotherProgram()
 }
 
 // A score file that cannot be replaced for a moment is tried again between short waits, within
-// the same bound as a held lock; past it the round waits for the next one with the system's
+// the same bound as a held lock; then the round waits for the next one with the system's
 // reason, and the old total stays whole.
 void TestScoreStore::fileThatCannotBeReplacedForAWhile()
 {
@@ -764,16 +1067,9 @@ void TestScoreStore::fileThatCannotBeReplacedForAWhile()
         QSKIP("making a file immutable needs root and a file system that has the flag");
     const auto mutableAgain = qScopeGuard([&name] { setImmutable(name, false); });
 
-    int waits = 0;
     ScoreStore store(name);
     QCOMPARE(store.readTotal(), 10);
-    QCOMPARE(store.addRound(5,
-                            [&](int ms) {
-                                ++waits;
-                                return ScoreStore::sleep(ms);
-                            }),
-             15);
-    QVERIFY2(waits > 10, qPrintable(QString::number(waits)));
+    QCOMPARE(store.addRound(5), 15);
     QVERIFY2(store.notice().startsWith("Your love total cannot be kept in " + name +
                                        ": the file cannot be replaced (Operation not permitted)."),
              qPrintable(store.notice()));
