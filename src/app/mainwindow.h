@@ -57,8 +57,6 @@ public:
     static constexpr int maximumReached = -1;
     // Set when confirming the settings replaces that marker: the round keeps its credit.
     bool roundCredited = false;
-    // Tells the player when the love total cannot be kept; made only when needed.
-    StoreNotice *storeNotice = nullptr;
 
 protected:
     void mouseMoveEvent(QMouseEvent *event) override;
@@ -98,6 +96,8 @@ private:
     bool paintsOwnBackground() const;
     void prepareNextSkin();
 
+    // Tells the player when the love total cannot be kept; made only when needed.
+    StoreNotice *storeNotice = nullptr;
     // The background sheet the window set, its picture, and the decoder of the next one.
     QString backgroundSheet;
     BackgroundTile backgroundTile;

@@ -494,14 +494,15 @@ void TstMainWindow::storeNoticeKeepsItsHeight()
     w.settingsWindow->maxNum = roundCount;
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    QVERIFY(w.storeNotice);
-    QLabel &notice = *w.storeNotice;
+    QVERIFY(MainWindowProbe::storeNotice(w));
+    QLabel &notice = *MainWindowProbe::storeNotice(w);
     QTRY_VERIFY(notice.isVisible());
     QVERIFY(notice.text().contains("MyScore"));
     // A path wider than a line is shortened in its middle where it is shown, and kept in full
     // for standard error.
     const QString path = QDir::toNativeSeparators(w.scoreStore->filePath());
-    QVERIFY2(w.storeNotice->fullText().contains(path), qPrintable(w.storeNotice->fullText()));
+    QVERIFY2(MainWindowProbe::storeNotice(w)->fullText().contains(path),
+             qPrintable(MainWindowProbe::storeNotice(w)->fullText()));
     QCOMPARE(notice.text().contains(path), depth == 0);
     QCOMPARE(notice.text().contains(QChar(0x2026)), depth > 0);
     QCoreApplication::processEvents();

@@ -407,15 +407,16 @@ void TestRoundCycle::unwritableStore()
     prepare(w);
     w.show();
     QCOMPARE(w.loveTotal, 0);
-    QVERIFY(w.storeNotice);
-    QVERIFY(w.storeNotice->isVisible());
-    const QString notice = w.storeNotice->text();
+    QVERIFY(MainWindowProbe::storeNotice(w));
+    QVERIFY(MainWindowProbe::storeNotice(w)->isVisible());
+    const QString notice = MainWindowProbe::storeNotice(w)->text();
     QVERIFY2(notice.startsWith("Your love total cannot be kept in " + path +
                                ": it is a folder, not a file."),
              qPrintable(notice));
-    QCOMPARE(w.storeNotice->focusPolicy(), Qt::NoFocus);
-    QVERIFY(w.childAt(w.storeNotice->geometry().center() + w.storeNotice->parentWidget()->pos()) !=
-            w.storeNotice);
+    QCOMPARE(MainWindowProbe::storeNotice(w)->focusPolicy(), Qt::NoFocus);
+    QVERIFY(w.childAt(MainWindowProbe::storeNotice(w)->geometry().center() +
+                      MainWindowProbe::storeNotice(w)->parentWidget()->pos()) !=
+            MainWindowProbe::storeNotice(w));
 
     for (int round = 1; round <= 2; ++round) {
         w.maxNum = -1;
@@ -426,8 +427,8 @@ void TestRoundCycle::unwritableStore()
         QCOMPARE(w.loveTotal, 21 * round);
         QCOMPARE(w.settingsWindow->ui->LOVE_progress->value(), 21 * round);
         QVERIFY(!containerShown(w));
-        QVERIFY(w.storeNotice->isVisible());
-        QCOMPARE(w.storeNotice->text(), notice);
+        QVERIFY(MainWindowProbe::storeNotice(w)->isVisible());
+        QCOMPARE(MainWindowProbe::storeNotice(w)->text(), notice);
     }
     QVERIFY(QFileInfo("MyScore").isDir());
     // Told once, with the full path.
@@ -438,7 +439,7 @@ void TestRoundCycle::unwritableStore()
     MainWindowProbe::tick(w);
     QCOMPARE(w.loveTotal, 63);
     QCOMPARE(storedLove(), QString("63"));
-    QVERIFY(!w.storeNotice->isVisible());
+    QVERIFY(!MainWindowProbe::storeNotice(w)->isVisible());
     QCOMPARE(standardError.text(), "Pellmoor: " + notice + "\n");
 
     MainWindowProbe::start(w);
@@ -465,7 +466,7 @@ void TestRoundCycle::totalFollowsTheFile()
     QCOMPARE(w.loveTotal, 41);
     QCOMPARE(storedLove(), QString("41"));
     QCOMPARE(w.settingsWindow->ui->LOVE_progress->value(), 41);
-    QVERIFY(!w.storeNotice);
+    QVERIFY(!MainWindowProbe::storeNotice(w));
     QVERIFY(!w.findChild<QLabel *>("storeNotice"));
 }
 
@@ -615,8 +616,8 @@ void TestRoundCycle::heldLockKeepsTheWindowAnswering()
     QCOMPARE(w.loveTotal, 31);
     QCOMPARE(w.settingsWindow->ui->LOVE_progress->value(), 31);
     QCOMPARE(storedLove(), QString("10"));
-    QVERIFY(w.storeNotice && w.storeNotice->isVisible());
-    const QString notice = w.storeNotice->text();
+    QVERIFY(MainWindowProbe::storeNotice(w) && MainWindowProbe::storeNotice(w)->isVisible());
+    const QString notice = MainWindowProbe::storeNotice(w)->text();
     QVERIFY2(notice.contains(" holds MyScore.lock (process " + QString::number(holder.processId())),
              qPrintable(notice));
 
@@ -626,7 +627,7 @@ void TestRoundCycle::heldLockKeepsTheWindowAnswering()
     MainWindowProbe::tick(w);
     QCOMPARE(w.loveTotal, 52);
     QCOMPARE(storedLove(), QString("52"));
-    QVERIFY(!w.storeNotice->isVisible());
+    QVERIFY(!MainWindowProbe::storeNotice(w)->isVisible());
 }
 
 void TestRoundCycle::lastChanceAtClosing_data()
@@ -656,7 +657,7 @@ void TestRoundCycle::lastChanceAtClosing()
         w.maxNum = -1;
         MainWindowProbe::tick(w);
         QCOMPARE(w.loveTotal, 21);
-        notice = w.storeNotice->text();
+        notice = MainWindowProbe::storeNotice(w)->text();
         if (mended)
             QVERIFY(QDir().rmdir("MyScore"));
     }

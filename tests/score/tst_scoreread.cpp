@@ -2,6 +2,7 @@
 // The love total that the window reads from the score file at start-up and hands to the
 // settings dialog's bar.
 #include "mainwindow.h"
+#include "mainwindowprobe.h"
 #include "seting_windows.h"
 #include "ui_seting_windows.h"
 
@@ -134,7 +135,7 @@ void TstScoreRead::startUpInAFolderNamedInAnyBytes()
     MainWindow w;
     QCOMPARE(w.loveTotal, 37);
     QCOMPARE(w.settingsWindow->ui->LOVE_progress->value(), 37);
-    QVERIFY(!w.storeNotice);
+    QVERIFY(!MainWindowProbe::storeNotice(w));
 #endif
 }
 

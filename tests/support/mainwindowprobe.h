@@ -4,6 +4,7 @@
 
 #include "mainwindow.h"
 #include "repaintsheet.h"
+#include "storenotice.h"
 
 // Test access to the main window's private slots, its waiting routine and its painting parts, so a
 // test can drive frames and commands directly instead of through timers and toolbar clicks.
@@ -22,6 +23,7 @@ public:
     static void delayMs(MainWindow &w, int ms) { w.delayMs(ms); }
     static void unseenFrames(MainWindow &w, int frames) { w.runUnseenFrames(frames); }
     static void showBackground(MainWindow &w, const QString &picture) { w.showBackground(picture); }
+    static StoreNotice *storeNotice(const MainWindow &w) { return w.storeNotice; }
     static const RepaintSheet *repaintSheet(const MainWindow &w) { return w.repaintSheet; }
 };
 
