@@ -157,7 +157,19 @@ int main(int argc, char **argv)
     // Fonts need a GUI application, but never a screen.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir fontConfig;
+    const QString missing = fontConfig.isValid() ? useOnlyTheArtFonts(fontConfig.path())
+                                                 : QStringLiteral("no temporary folder");
+    if (!missing.isEmpty()) {
+        std::fprintf(stderr, "artgen: %s\n", qPrintable(missing));
+        return 1;
+    }
     QGuiApplication app(argc, argv);
+    const QString wrong = checkTheArtFonts();
+    if (!wrong.isEmpty()) {
+        std::fprintf(stderr, "artgen: %s\n", qPrintable(wrong));
+        return 1;
+    }
     QStringList args = app.arguments().mid(1);
 
     QString outDir = QStringLiteral(ARTGEN_DEFAULT_OUTPUT);
