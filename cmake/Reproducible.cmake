@@ -36,13 +36,11 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
 # records the date in QT_RCC_SOURCE_DATE_OVERRIDE instead when its environment holds one.
 if(CMAKE_HOST_UNIX)
     get_target_property(_pellmoor_rcc Qt${PELLMOOR_QT_MAJOR}::rcc LOCATION)
-    set(_pellmoor_rcc_dir ${PROJECT_BINARY_DIR}/rcc-with-date)
-    file(WRITE ${_pellmoor_rcc_dir}/source/rcc
-         "#!/bin/sh\nQT_RCC_SOURCE_DATE_OVERRIDE=${PELLMOOR_SOURCE_DATE_EPOCH} exec '${_pellmoor_rcc}' \"$@\"\n")
-    file(COPY ${_pellmoor_rcc_dir}/source/rcc DESTINATION ${_pellmoor_rcc_dir}
-         FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
-                          WORLD_READ WORLD_EXECUTE)
-    set(PELLMOOR_RCC ${_pellmoor_rcc_dir}/rcc)
+    # Written only when it changes (configure_file), so that rcc does not run again for nothing;
+    # it keeps the template's executable mode.
+    configure_file(${CMAKE_CURRENT_LIST_DIR}/rcc-with-date.in ${PROJECT_BINARY_DIR}/rcc-with-date
+                   @ONLY)
+    set(PELLMOOR_RCC ${PROJECT_BINARY_DIR}/rcc-with-date)
 endif()
 
 # pellmoor_fixed_rcc_date(<target>...): the targets' compiled-in files carry the one date.
