@@ -43,6 +43,13 @@ else()
     set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qtwayland5)
 endif()
 
+# The package's folders and times do not depend on the builder's umask or clock: cpack takes
+# its times from SOURCE_DATE_EPOCH, which the project's config sets when the builder did not.
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS})
+configure_file(${CMAKE_CURRENT_LIST_DIR}/CPackSourceDate.cmake.in
+               ${PROJECT_BINARY_DIR}/CPackSourceDate.cmake @ONLY)
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/CPackSourceDate.cmake)
+
 include(CPack)
 
 # The screenshots of the README and the metadata come from the real game: scripts/screenshots

@@ -30,6 +30,11 @@ set(CMAKE_C_STANDARD_LIBRARIES
 set(CMAKE_CXX_STANDARD_LIBRARIES "${CMAKE_C_STANDARD_LIBRARIES}"
     CACHE STRING "Libraries linked into every C++ program and library")
 
+# The linker leaves the PE time stamp at zero, so two builds of one commit give the same bytes
+# (the PE checksum follows from the rest).
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-Wl,--no-insert-timestamp")
+set(CMAKE_SHARED_LINKER_FLAGS_INIT "-Wl,--no-insert-timestamp")
+
 # Test programs and the programs that CMake scripts of the suite start run under Wine.
 set(CMAKE_CROSSCOMPILING_EMULATOR
     ${CMAKE_COMMAND} -P ${CMAKE_CURRENT_LIST_DIR}/../tests/support/wine_run.cmake --)

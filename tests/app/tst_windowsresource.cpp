@@ -132,6 +132,35 @@ QVector<NativeResource> readResourceFile(const QByteArray &bytes)
     }
     return resources;
 }
+
+// Compiles a one-line script with a named resource: a windres that writes UTF-16 in the
+// host's byte order gives the name with every unit's bytes swapped on a big-endian host.
+bool windresSwapsUtf16(const QString &windres, const QStringList &arguments, const QString &folder)
+{
+    const QString name = QStringLiteral("PELLMOOR");
+    QFile script(folder + "/probe.rc");
+    if (!script.open(QIODevice::WriteOnly) || script.write(name.toLatin1() + " RCDATA { 1 }\n") < 0)
+        return false;
+    script.close();
+    QProcess process;
+    process.setWorkingDirectory(folder);
+    process.start(windres, QStringList(arguments) << "-i" << script.fileName() << "-O"
+                                                  << "res"
+                                                  << "-o" << folder + "/probe.res");
+    if (!process.waitForFinished(scaledMs(60000)) || process.exitCode() != 0)
+        return false;
+    QFile compiled(folder + "/probe.res");
+    if (!compiled.open(QIODevice::ReadOnly))
+        return false;
+    QString swapped;
+    for (const QChar c : name)
+        swapped.append(QChar(qbswap(c.unicode())));
+    for (const NativeResource &resource : readResourceFile(compiled.readAll())) {
+        if (resource.name == QVariant(swapped))
+            return true;
+    }
+    return false;
+}
 #endif
 
 // Walks one node of a version block and its children, recording every node's value under
@@ -221,6 +250,9 @@ void TstWindowsResource::initTestCase()
 
     QTemporaryDir out;
     QVERIFY(out.isValid());
+    if (windresSwapsUtf16(windres, arguments, out.path()))
+        QSKIP("this host's windres writes resource texts as big-endian UTF-16 (binutils on a "
+              "big-endian host): the resource compiler is wrong here, not the script");
     const QString resourceDir = QStringLiteral(PELLMOOR_RESOURCE_DIR);
     const QString compiled = out.filePath("pellmoor.res");
     arguments << "-I" << resourceDir << "-i" << resourceDir + "/pellmoor.rc"

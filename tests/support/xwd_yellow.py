@@ -10,13 +10,15 @@ data = sys.stdin.buffer.read()
 header = struct.unpack_from(">25I", data, 0)
 header_size, width, height = header[0], header[4], header[5]
 bits_per_pixel, bytes_per_line, colours = header[11], header[12], header[19]
-if bits_per_pixel != 32:
-    sys.exit("expected a 32-bit screen, got %d bits per pixel" % bits_per_pixel)
+# Some xwd versions give a 24-bit deep screen's 32-bit pixels as 24 bits: the line says.
+pixel_bytes = bytes_per_line // width
+if bits_per_pixel not in (24, 32) or pixel_bytes != 4:
+    sys.exit("expected a screen of 32-bit pixels, got %d bits per pixel" % bits_per_pixel)
 pixels = header_size + colours * 12
 
 
 def yellow(x, y):
-    at = pixels + y * bytes_per_line + x * 4
+    at = pixels + y * bytes_per_line + x * pixel_bytes
     blue, green, red = data[at], data[at + 1], data[at + 2]
     return red > 190 and green > 140 and blue < 90
 

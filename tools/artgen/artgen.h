@@ -33,6 +33,14 @@ QString writeIco(const QImage &image, const QString &path);
 // One overview picture of the whole set, read back from the written files.
 QString writeContactSheet(const QString &resourceDir, const QString &outPath);
 
+// The fonts the pictures are drawn with, and nothing else: makes fontconfig see only these
+// files (a Debian package each), so that no other font with the same name stands in. Call it
+// before the application object exists. Returns an empty string, else what is missing.
+QString useOnlyTheArtFonts(const QString &configFolder);
+// After the application object exists: an empty string when every art font is the one Qt
+// draws with, else which one it is not.
+QString checkTheArtFonts();
+
 // Converts to straight (non-premultiplied) 8-bit RGBA, the layout the PNG writer stores.
 QImage toStraightRgba(const QImage &image);
 

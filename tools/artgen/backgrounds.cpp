@@ -120,9 +120,14 @@ QImage denebola(int w, int h)
     // Dense, bluish field with a brighter sprinkling.
     c.scatterStars(5200, 0xDE4EB01A, 2.2, true, true);
     Rng rng(0xB1E);
-    for (int i = 0; i < 26; ++i)
-        c.addStar(rng.uniform() * w, rng.uniform() * h, rng.range(1.2, 2.6), rgb(0.8, 0.9, 1.0),
-                  true, true);
+    // One draw after the other: the order in which a call's arguments are worked out differs
+    // between compilers and architectures, and each draw moves the generator on.
+    for (int i = 0; i < 26; ++i) {
+        const double brightness = rng.range(1.2, 2.6);
+        const double y = rng.uniform() * h;
+        const double x = rng.uniform() * w;
+        c.addStar(x, y, brightness, rgb(0.8, 0.9, 1.0), true, true);
+    }
     // The namesake: one brilliant blue-white star.
     const double sx = w * 0.68, sy = h * 0.34;
     c.addGlow(sx, sy, 160, rgb(0.05, 0.09, 0.18), true, true);

@@ -6,6 +6,8 @@
 //   artgen --decode-timing              compare loading an 8-bit and a 16-bit round-end
 //                                       picture (prints milliseconds)
 //   artgen --only NAME [OUTPUT_DIR]     write just the files whose name contains NAME
+//   artgen --compare DIR                draw every picture afresh and compare it with the
+//                                       one in DIR, within the tolerance below
 #include "artgen.h"
 
 #include <QDir>
@@ -17,6 +19,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
@@ -111,6 +114,58 @@ int generate(const QString &outDir, const QString &only)
     return 0;
 }
 
+// Two machines draw the same picture a level apart here and there: Qt picks its pixel routines
+// for the CPU (SSE2, AVX2, NEON or plain C, each rounding antialiased edges and gradients its
+// own way), and the C library's exp, pow and sin may differ in their last bit between CPUs,
+// which now and then tips a value over a rounding step, the more so through JPEG's blocks.
+// Anything beyond that is a fault in the generator.
+constexpr int toleratedLevels = 4;
+constexpr double toleratedShare = 0.02;
+
+int compare(const QString &committedDir)
+{
+    QTextStream out(stdout);
+    QTemporaryDir fresh;
+    if (!fresh.isValid())
+        return 1;
+    int failures = 0;
+    for (const Output &o : outputs()) {
+        const QString drawn = fresh.filePath(QFileInfo(o.path).fileName());
+        const QString problem = o.write(drawn);
+        const QImage a = QImage(drawn).convertToFormat(QImage::Format_ARGB32);
+        const QImage b =
+            QImage(committedDir + QLatin1Char('/') + o.path).convertToFormat(QImage::Format_ARGB32);
+        if (!problem.isEmpty() || a.isNull() || b.isNull() || a.size() != b.size()) {
+            out << o.path << ": cannot compare " << problem << '\n';
+            ++failures;
+            continue;
+        }
+        qint64 differing = 0;
+        int worst = 0;
+        for (int y = 0; y < a.height(); ++y) {
+            const auto *la = reinterpret_cast<const QRgb *>(a.constScanLine(y));
+            const auto *lb = reinterpret_cast<const QRgb *>(b.constScanLine(y));
+            for (int x = 0; x < a.width(); ++x) {
+                const int d = std::max({std::abs(qRed(la[x]) - qRed(lb[x])),
+                                        std::abs(qGreen(la[x]) - qGreen(lb[x])),
+                                        std::abs(qBlue(la[x]) - qBlue(lb[x])),
+                                        std::abs(qAlpha(la[x]) - qAlpha(lb[x]))});
+                differing += d > 0;
+                worst = std::max(worst, d);
+            }
+        }
+        const double share = double(differing) / (qint64(a.width()) * a.height());
+        const bool within = worst <= toleratedLevels && share <= toleratedShare;
+        failures += !within;
+        out << o.path << ": " << (within ? "" : "BEYOND TOLERANCE, ") << differing
+            << " pixels differ (" << QString::number(share * 100, 'f', 3) << " %), by up to "
+            << worst << " levels\n";
+    }
+    out << "tolerated: up to " << toleratedLevels << " levels in up to " << toleratedShare * 100
+        << " % of a picture's pixels\n";
+    return failures == 0 ? 0 : 1;
+}
+
 double medianLoadMs(const QString &file, int runs)
 {
     std::vector<double> ms;
@@ -157,24 +212,39 @@ int main(int argc, char **argv)
     // Fonts need a GUI application, but never a screen.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir fontConfig;
+    const QString missing = fontConfig.isValid() ? useOnlyTheArtFonts(fontConfig.path())
+                                                 : QStringLiteral("no temporary folder");
+    if (!missing.isEmpty()) {
+        std::fprintf(stderr, "artgen: %s\n", qPrintable(missing));
+        return 1;
+    }
     QGuiApplication app(argc, argv);
+    const QString wrong = checkTheArtFonts();
+    if (!wrong.isEmpty()) {
+        std::fprintf(stderr, "artgen: %s\n", qPrintable(wrong));
+        return 1;
+    }
     QStringList args = app.arguments().mid(1);
 
     QString outDir = QStringLiteral(ARTGEN_DEFAULT_OUTPUT);
     QString sheet;
     QString only;
+    QString committed;
     bool timing = false;
     for (int i = 0; i < args.size(); ++i) {
         const QString &a = args[i];
         if (a == QLatin1String("--contact-sheet") && i + 1 < args.size()) {
             sheet = args[++i];
+        } else if (a == QLatin1String("--compare") && i + 1 < args.size()) {
+            committed = args[++i];
         } else if (a == QLatin1String("--only") && i + 1 < args.size()) {
             only = args[++i];
         } else if (a == QLatin1String("--decode-timing")) {
             timing = true;
         } else if (a.startsWith(QLatin1String("--"))) {
             std::fprintf(stderr, "usage: artgen [--only NAME] [--contact-sheet FILE] "
-                                 "[--decode-timing] [OUTPUT_DIR]\n");
+                                 "[--compare DIR] [--decode-timing] [OUTPUT_DIR]\n");
             return 2;
         } else {
             outDir = a;
@@ -182,6 +252,8 @@ int main(int argc, char **argv)
     }
     if (timing)
         return decodeTiming();
+    if (!committed.isEmpty())
+        return compare(committed);
     if (!sheet.isEmpty()) {
         const QString problem = writeContactSheet(outDir, sheet);
         if (!problem.isEmpty()) {
