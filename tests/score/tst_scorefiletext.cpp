@@ -338,7 +338,8 @@ int main(int argc, char *argv[])
                     findings.keptAsideClean, int(findings.faults.size()));
         for (const QString &example : findings.cleanExamples)
             std::printf("kept aside, read cleanly: \"%s\"\n", qPrintable(example));
-        for (const QString &found : findings.faults.mid(0, 20))
+        const QStringList firstFaults = findings.faults.mid(0, 20);
+        for (const QString &found : firstFaults)
             std::printf("%s\n", qPrintable(found));
         return findings.faults.isEmpty() ? 0 : 1;
     }
