@@ -155,7 +155,8 @@ bool windresSwapsUtf16(const QString &windres, const QStringList &arguments, con
     QString swapped;
     for (const QChar c : name)
         swapped.append(QChar(qbswap(c.unicode())));
-    for (const NativeResource &resource : readResourceFile(compiled.readAll())) {
+    const QVector<NativeResource> resources = readResourceFile(compiled.readAll());
+    for (const NativeResource &resource : resources) {
         if (resource.name == QVariant(swapped))
             return true;
     }
