@@ -10,11 +10,10 @@
 
 class QLockFile;
 
-// The score file on disk. It is reached by the name it was given, relative to the working
-// folder when the name is, whatever bytes the folder's name holds. It takes one lock, Qt's
-// own, opens only regular files, follows a link only when the player or root made it, and
-// replaces the file at once by a new one beside it. What went wrong is reported as values,
-// as QLockFile and QSettings do; the words for the player are the store's.
+// The score file on disk, reached by its name relative to the working folder whatever bytes
+// that folder's name holds: one lock (Qt's own), regular files only, links only where the
+// player or root made them, and a new file beside the old that replaces it at once. Failures
+// are values, as QLockFile and QSettings report them; the words are the store's.
 class ScoreDisk
 {
 public:

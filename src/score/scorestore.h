@@ -10,13 +10,10 @@
 
 class ScoreDisk;
 
-// The love total and its rounds: the total read at start, the rounds counted but not yet
-// saved, and the last save at Close. It is the player's only data, so no round is lost
-// silently: a round that cannot be saved is kept and saved with the next one that can, and
-// notice() tells the player why in the meantime.
-//
-// The disk's work runs on a thread of its own; the caller's wait runs meanwhile, which for
-// the game window keeps the event loop running, whatever the file's size or a lock held.
+// The love total and its rounds: the total read at start, the rounds not yet saved, the last
+// save at Close. A round that cannot be saved is kept for the next save and notice() says why.
+// The disk's work runs on a thread of its own while the caller's wait runs the event loop,
+// whatever the file's size or a lock held.
 class ScoreStore
 {
 public:
