@@ -129,7 +129,7 @@ SharedScaledPictures::Copy acquireWay(const QPixmap &source, const QSize &pixels
     }
 #ifdef __GLIBC__
     // The scaler's picture-sized result was freed into the heap's free top, which glibc keeps
-    // up to twice its mmap threshold: after the congratulation picture's 32 MB decode, 64 MB.
+    // up to twice its mmap threshold, a threshold that large decodes have raised.
     malloc_trim(0);
 #endif
     return kept(key, std::move(own), devicePixelRatio);
