@@ -154,14 +154,19 @@ bool MainWindow::paintsOwnBackground() const
 }
 
 // The picture is decoded before the sheet names it, so the sheet's own load finds it in
-// QPixmapCache and both share one copy. A bare name gets the suffix the bundle has.
+// QPixmapCache and both share one copy; the picture it replaces leaves the cache. A bare name
+// gets the suffix the bundle has.
 void MainWindow::showBackground(const QString &picture)
 {
     const QString path = QStringLiteral(":/Background/") + picture;
+    BackgroundDecoder::makeRoomFor(path);
     backgroundTile = BackgroundTile(QPixmap(path));
     backgroundSheet =
         QStringLiteral("#MainWindow { background-image: url(") + path + QStringLiteral(");}");
     setStyleSheet(backgroundSheet);
+    if (!backgroundPath.isEmpty() && backgroundPath != path)
+        BackgroundDecoder::forget(backgroundPath);
+    backgroundPath = path;
 }
 
 // Showing an open dialog changes nothing, and one that went behind the game would stay

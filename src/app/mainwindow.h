@@ -98,8 +98,10 @@ private:
 
     // Tells the player when the love total cannot be kept; made only when needed.
     StoreNotice *storeNotice = nullptr;
-    // The background sheet the window set, its picture, and the decoder of the next one.
+    // The background sheet the window set, its picture and the picture's path, and the decoder
+    // of the next one.
     QString backgroundSheet;
+    QString backgroundPath;
     BackgroundTile backgroundTile;
     BackgroundDecoder *backgroundDecoder = nullptr;
     // Marks the whole window dirty for a frame that repaints it all anyway.

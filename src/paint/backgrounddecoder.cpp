@@ -8,6 +8,8 @@
 #include <QPixmap>
 #include <QPixmapCache>
 
+#include <climits>
+
 namespace {
 
 // Each byte of the value in memory order, low half first, as QPixmap writes its key.
@@ -48,8 +50,26 @@ QString BackgroundDecoder::cacheKey(const QString &path)
            hexBytes(uint(0));
 }
 
+void BackgroundDecoder::makeRoomFor(const QString &path)
+{
+    static const int ownUseKb = QPixmapCache::cacheLimit();
+    const QSize size = QImageReader(path).size();
+    if (size.isEmpty())
+        return;
+    const qint64 pictureKb = qint64(size.width()) * size.height() * 4 / 1024 + 1;
+    const qint64 wantedKb = ownUseKb + 2 * pictureKb;
+    if (QPixmapCache::cacheLimit() < wantedKb)
+        QPixmapCache::setCacheLimit(int(qMin<qint64>(wantedKb, INT_MAX)));
+}
+
+void BackgroundDecoder::forget(const QString &path)
+{
+    QPixmapCache::remove(cacheKey(path));
+}
+
 void BackgroundDecoder::prepare(const QString &path)
 {
+    makeRoomFor(path);
     QPixmap cached;
     if (QPixmapCache::find(cacheKey(path), &cached))
         return;

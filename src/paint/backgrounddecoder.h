@@ -26,6 +26,12 @@ public:
     void prepare(const QString &path);
     // The key QPixmap(path) looks for in QPixmapCache.
     static QString cacheKey(const QString &path);
+    // Lets QPixmapCache keep two pictures of that size beside what Qt files there itself: its
+    // default 10 MB holds less than two backgrounds, so the one shown, which the style sheet
+    // loads again at every polish, and the next would push each other out.
+    static void makeRoomFor(const QString &path);
+    // Drops the picture at `path` from QPixmapCache once nothing shows it any more.
+    static void forget(const QString &path);
 
 signals:
     // The picture is in QPixmapCache, or could not be read.

@@ -3,11 +3,13 @@
 #include "gamestate.h"
 #include "mainwindow.h"
 #include "mainwindowprobe.h"
+#include "testtime.h"
 #include "ui_mainwindow.h"
 
 #include <QFile>
 #include <QLabel>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -69,6 +71,7 @@ private slots:
     void skinCycle();
     void skinIndexIsProgramWide();
     void skinDrawsTheResolvedPicture();
+    void skinShowsThePictureDecodedAhead();
     void backgroundIsThePictureRepeated_data();
     void backgroundIsThePictureRepeated();
     void backgroundWithoutPicture_data();
@@ -157,6 +160,36 @@ void TestWindowCommands::skinDrawsTheResolvedPicture()
     const QPoint probe(20, 20);
     QVERIFY(drawn.pixel(probe) != without.pixel(probe));
     QCOMPARE(QColor(drawn.pixel(probe)), QColor(picture.pixel(probe)));
+}
+
+// The style sheet loads its picture through QPixmap(path) whenever the window is polished. It
+// must find the pixmap decoded ahead, not decode the file on the GUI thread again, and the
+// picture shown must stay cached beside the next one while the one replaced leaves.
+void TestWindowCommands::skinShowsThePictureDecodedAhead()
+{
+    MainWindow w;
+    w.frameTimer->stop();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QString shown = ":/Background/praedestinatio.jpg";
+    for (const char *name : {"1_aura", "praedestinatio", "denebola", "earth2584-ii"}) {
+        const QString next = QStringLiteral(":/Background/") + name;
+        QPixmap ahead;
+        QTRY_VERIFY_WITH_TIMEOUT(QPixmapCache::find(BackgroundDecoder::cacheKey(next), &ahead),
+                                 scaledMs(10000));
+        QPixmap current;
+        QVERIFY2(QPixmapCache::find(BackgroundDecoder::cacheKey(shown), &current),
+                 qPrintable(shown));
+        w.grab();
+        QCOMPARE(QPixmap(shown).cacheKey(), current.cacheKey());
+
+        MainWindowProbe::skin(w);
+        w.grab();
+        QCOMPARE(QPixmap(next).cacheKey(), ahead.cacheKey());
+        QVERIFY2(!QPixmapCache::find(BackgroundDecoder::cacheKey(shown), &current),
+                 qPrintable(shown));
+        shown = next;
+    }
 }
 
 void TestWindowCommands::backgroundIsThePictureRepeated_data()
