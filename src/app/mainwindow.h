@@ -95,6 +95,8 @@ private:
     void showBackground(const QString &picture);
     bool paintsOwnBackground() const;
     void prepareNextSkin();
+    void holdUpdatesForAFrame();
+    void releaseHeldUpdates();
 
     // Tells the player when the love total cannot be kept; made only when needed.
     StoreNotice *storeNotice = nullptr;
@@ -104,6 +106,8 @@ private:
     QString backgroundPath;
     BackgroundTile backgroundTile;
     BackgroundDecoder *backgroundDecoder = nullptr;
+    // Set while a Skin press holds the window's updates for the next frame.
+    bool updatesHeld = false;
     // Marks the whole window dirty for a frame that repaints it all anyway.
     RepaintSheet *repaintSheet = nullptr;
     // The last member, so it goes first and stops following the window before the window goes.

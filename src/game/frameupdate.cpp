@@ -24,6 +24,7 @@
 
 void MainWindow::Timerupdate()
 {
+    releaseHeldUpdates();
     const int unseenFrames = framePacer->framesDue(framePeriod);
     if (unseenFrames == FramePacer::seen) {
         placeAuxiliary();

@@ -7,6 +7,7 @@
 
 #include <QImage>
 #include <QLabel>
+#include <QTimer>
 
 namespace {
 
@@ -22,8 +23,30 @@ void MainWindow::on_actionSkin_triggered()
     const char *name = skinNames[skinIndex];
     if (++skinIndex > lastSkin)
         skinIndex = 0;
+    holdUpdatesForAFrame();
     showBackground(QLatin1String(name));
     prepareNextSkin();
+}
+
+// A new sheet makes every widget of the window update itself. Held, the window repaints once,
+// with the next frame, instead of in a paint of its own that delays that frame; a frame period
+// later the updates come back even where no frame runs.
+void MainWindow::holdUpdatesForAFrame()
+{
+    if (updatesHeld)
+        return;
+    updatesHeld = true;
+    setUpdatesEnabled(false);
+    QTimer::singleShot(framePeriod, this, &MainWindow::releaseHeldUpdates);
+}
+
+// Enabling updates again updates the whole window.
+void MainWindow::releaseHeldUpdates()
+{
+    if (!updatesHeld)
+        return;
+    updatesHeld = false;
+    setUpdatesEnabled(true);
 }
 
 // Decoded ahead, so that the next Skin press costs no frame.

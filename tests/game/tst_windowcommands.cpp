@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QLabel>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPixmapCache>
 #include <QScreen>
@@ -57,6 +58,22 @@ int directLabelCount(const MainWindow &w)
     return w.findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly).size();
 }
 
+// The parts of a widget its paint events have covered.
+class PaintedRegion : public QObject
+{
+public:
+    explicit PaintedRegion(QWidget &widget) { widget.installEventFilter(this); }
+    QRegion painted;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted += static_cast<QPaintEvent *>(event)->region();
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 } // namespace
 
 class TestWindowCommands : public QObject
@@ -72,6 +89,8 @@ private slots:
     void skinIndexIsProgramWide();
     void skinDrawsTheResolvedPicture();
     void skinShowsThePictureDecodedAhead();
+    void skinRepaintsWithTheNextFrame_data();
+    void skinRepaintsWithTheNextFrame();
     void backgroundIsThePictureRepeated_data();
     void backgroundIsThePictureRepeated();
     void backgroundWithoutPicture_data();
@@ -190,6 +209,44 @@ void TestWindowCommands::skinShowsThePictureDecodedAhead()
                  qPrintable(shown));
         shown = next;
     }
+}
+
+void TestWindowCommands::skinRepaintsWithTheNextFrame_data()
+{
+    QTest::addColumn<bool>("frameRuns");
+    QTest::newRow("the next frame") << true;
+    // The frame timer stands still, as it does while the window is hidden.
+    QTest::newRow("no frame") << false;
+}
+
+// A press paints nothing by itself: the whole window is repainted once, in the next frame's
+// paint, or a frame period later where no frame runs.
+void TestWindowCommands::skinRepaintsWithTheNextFrame()
+{
+    QFETCH(bool, frameRuns);
+
+    MainWindow w;
+    w.frameTimer->stop();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QCoreApplication::processEvents();
+    PaintedRegion paints(w);
+    MainWindowProbe::skin(w);
+    QCoreApplication::sendPostedEvents();
+    QVERIFY(paints.painted.isEmpty());
+    QVERIFY(!w.updatesEnabled());
+
+    if (frameRuns) {
+        MainWindowProbe::tick(w);
+        QCoreApplication::sendPostedEvents();
+    } else {
+        QTRY_VERIFY_WITH_TIMEOUT(w.updatesEnabled(), scaledMs(5000));
+        QCoreApplication::sendPostedEvents();
+    }
+    QVERIFY(w.updatesEnabled());
+    QVERIFY((QRegion(w.rect()) - paints.painted).isEmpty());
+    QCOMPARE(QColor(w.grab().toImage().pixel(20, 20)),
+             QColor(QImage(":/Background/1_aura.jpg").pixel(20, 20)));
 }
 
 void TestWindowCommands::backgroundIsThePictureRepeated_data()
