@@ -52,8 +52,12 @@ QString BackgroundDecoder::cacheKey(const QString &path)
 
 void BackgroundDecoder::makeRoomFor(const QString &path)
 {
+    makeRoomFor(QImageReader(path).size());
+}
+
+void BackgroundDecoder::makeRoomFor(const QSize &size)
+{
     static const int ownUseKb = QPixmapCache::cacheLimit();
-    const QSize size = QImageReader(path).size();
     if (size.isEmpty())
         return;
     const qint64 pictureKb = qint64(size.width()) * size.height() * 4 / 1024 + 1;
@@ -69,7 +73,6 @@ void BackgroundDecoder::forget(const QString &path)
 
 void BackgroundDecoder::prepare(const QString &path)
 {
-    makeRoomFor(path);
     QPixmap cached;
     if (QPixmapCache::find(cacheKey(path), &cached))
         return;
@@ -85,6 +88,7 @@ void BackgroundDecoder::prepare(const QString &path)
 // Pixmaps belong to the GUI thread, so the decoded image becomes one here.
 void BackgroundDecoder::file(const QString &path, const QImage &image)
 {
+    makeRoomFor(image.size());
     if (!image.isNull())
         QPixmapCache::insert(cacheKey(path), QPixmap::fromImage(image));
     emit prepared(path);

@@ -9,6 +9,7 @@
 #endif
 
 class QImage;
+class QSize;
 
 // Decodes a picture off the GUI thread ahead of its use and files it in QPixmapCache where
 // QPixmap's own loading looks for it, so that a style sheet naming it later costs no decode.
@@ -38,6 +39,7 @@ signals:
     void prepared(const QString &path);
 
 private:
+    static void makeRoomFor(const QSize &size);
     void file(const QString &path, const QImage &image);
 
 #if QT_CONFIG(thread)

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The commands that change the window's look: Skin, WindowsSet, New_Achieve and Close.
+#include "backgrounddecoder.h"
 #include "gamestate.h"
 #include "mainwindow.h"
 #include "mainwindowprobe.h"

@@ -2,7 +2,6 @@
 #ifndef PELLMOOR_MAINWINDOWPROBE_H
 #define PELLMOOR_MAINWINDOWPROBE_H
 
-#include "backgrounddecoder.h"
 #include "mainwindow.h"
 #include "repaintsheet.h"
 #include "storenotice.h"
@@ -24,10 +23,6 @@ public:
     static void delayMs(MainWindow &w, int ms) { w.delayMs(ms); }
     static void unseenFrames(MainWindow &w, int frames) { w.runUnseenFrames(frames); }
     static void showBackground(MainWindow &w, const QString &picture) { w.showBackground(picture); }
-    static const BackgroundDecoder *backgroundDecoder(const MainWindow &w)
-    {
-        return w.backgroundDecoder;
-    }
     static StoreNotice *storeNotice(const MainWindow &w) { return w.storeNotice; }
     static const RepaintSheet *repaintSheet(const MainWindow &w) { return w.repaintSheet; }
 };
