@@ -167,7 +167,11 @@ int ScoreStore::readTotal(const Wait &wait)
             }
             disk->unlock();
         });
-        if (kept.read || !kept.busy || !goOn || deadline.hasExpired() || !wait(retryEveryMs))
+        if (kept.read || !kept.busy || !goOn)
+            break;
+        // A pass that found the lock held read nothing; once the deadline is past, the next
+        // one reads without the lock instead of waiting.
+        if (!deadline.hasExpired() && !wait(retryEveryMs))
             break;
     }
     problem = kept.problem;
