@@ -228,6 +228,9 @@ void TestWindowCommands::skinRepaintsWithTheNextFrame()
 
     MainWindow w;
     w.frameTimer->stop();
+    // The fallback waits one frame period; a long one keeps it from falling due before the
+    // first checks on a slow machine, where Windows delivers short timers as posted events.
+    w.framePeriod = scaledMs(1000);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QCoreApplication::processEvents();
